@@ -11,6 +11,7 @@ struct Directions {
   std::int16_t fgr = 1;
   std::int16_t fbl = 1;
   std::int16_t fr = 1;
+  friend bool operator==(const Directions&, const Directions&) = default;
 };
 
 }  // namespace tavelune

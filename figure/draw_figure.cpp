@@ -1,30 +1,29 @@
 #include "figure/draw_figure.h"
 
 #include "figure/figure_constants.h"
-#include "figure/banded_painting.h"
-#include "figure/layered_painting.h"
 #include "figure/figure_steps.h"
+#include "figure/parallel_painting.h"
 #include "surface/raster_surface.h"
 
 namespace tavelune {
 
-Status DrawFigure(Directions& directions, DrawingSurface& surface, Runtime runtime, FigureStart* start) {
+Status DrawFigure(Directions& directions, DrawingSurface& surface, Runtime runtime, std::optional<CodedFigure>* figure,
+                  WorkerPool& workers) {
   if (ReseedFromClock(runtime) == Status::kFailed) return Status::kFailed;
-  if (start) *start = {runtime.random.Clone(), directions};
-  PaintFigure(directions, surface, runtime.random);
+  if (figure) *figure = FigureAt(runtime.random, directions);
+  PaintFigure(directions, surface, runtime.random, workers);
   return Status::kOk;
-}
-
-void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& random) {
-  PaintFigure(directions, surface, random, ProcessWorkers());
 }
 
 void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& random, WorkerPool& workers) {
   // A raster surface's processor paths are the whole figure's: its painter's and its sines'.
   auto* raster = dynamic_cast<RasterSurface*>(&surface);
-  if (raster && (PaintFigureInLayers(directions, *raster, random, workers) ||
-                 PaintFigureInBands(directions, *raster, random, workers))) {
-    return;
+  if (raster) {
+    raster->ReserveLayersFor(workers.Size());
+    if (PaintFigureInLayers(directions, *raster, random, workers) ||
+        PaintFigureInBands(directions, *raster, random, workers)) {
+      return;
+    }
   }
   FigureSteps steps(directions, random, raster ? raster->Paths().sines : SinesPath());
   StepBlock block;
@@ -39,10 +38,10 @@ void PaintSteps(const StepBlock& block, int first, int end, DrawingSurface& surf
   });
 }
 
-Directions RepaintFigure(const FigureStart& start, DrawingSurface& surface) {
-  const std::unique_ptr<RandomSource> random = start.random->Clone();
-  Directions directions = start.directions;
-  PaintFigure(directions, surface, *random);
+Directions RepaintFigure(const CodedFigure& figure, DrawingSurface& surface, WorkerPool& workers) {
+  const std::unique_ptr<RandomSource> random = figure.Random();
+  Directions directions = figure.directions;
+  PaintFigure(directions, surface, *random, workers);
   return directions;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include "figure/directions.h"
+#include "figure/figure_code.h"
 #include "figure/step_block.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
@@ -10,29 +11,24 @@
 
 namespace tavelune {
 
-// What it takes to paint a figure again: the random source as it stood once the figure
-// had reseeded it, and the directions the figure started from.
-struct FigureStart {
-  std::unique_ptr<RandomSource> random;
-  Directions directions;
-};
-
 // Paints one figure, five strokes of 100,000 discs, over what `surface` holds, reading and
 // turning `directions` as it goes. It reseeds the random source from the clock first; only
 // a failure of that is returned. A failing surface call is skipped and the figure goes on.
-// Where `start` is given, the figure's start is kept there.
-Status DrawFigure(Directions& directions, DrawingSurface& surface, Runtime runtime, FigureStart* start = nullptr);
+// Where `figure` is given, the figure painted is kept there (nothing for a random source
+// whose figures have no code).
+Status DrawFigure(Directions& directions, DrawingSurface& surface, Runtime runtime,
+                  std::optional<CodedFigure>* figure = nullptr, WorkerPool& workers = ProcessWorkers());
 
 // The figure after its reseed: what DrawFigure paints once the random source is seeded.
-// A raster surface with a solid fill is painted by the process's workers, or by `workers`.
-void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& random);
-void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& random, WorkerPool& workers);
+// A raster surface with a solid fill is painted on the cores of `workers`.
+void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& random,
+                 WorkerPool& workers = ProcessWorkers());
 
 // Paints the block's steps from `first` up to `end`, one disc each, in order.
 void PaintSteps(const StepBlock& block, int first, int end, DrawingSurface& surface);
 
-// The same figure again, the same discs in the same order, leaving `start` as it is;
-// returns the directions the figure leaves.
-Directions RepaintFigure(const FigureStart& start, DrawingSurface& surface);
+// The same figure again, the same discs in the same order; returns the directions the
+// figure leaves.
+Directions RepaintFigure(const CodedFigure& figure, DrawingSurface& surface, WorkerPool& workers = ProcessWorkers());
 
 }  // namespace tavelune

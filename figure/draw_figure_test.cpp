@@ -177,12 +177,13 @@ TEST(DrawFigure, GoesOnThroughEveryFailingSurfaceCall) {
   EXPECT_EQ(failing.circles.size(), kDiscs);
 }
 
-TEST(DrawFigure, PaintsAWholeFigureWithoutAllocating) {
+TEST(DrawFigure, PaintsFiguresAfterTheFirstWithoutAllocating) {
   FixedClock clock;
   Pcg32Source random;
   RasterSurface surface;
   ASSERT_EQ(surface.SetFillSolid(), Status::kOk);
   Directions d;
+  ASSERT_EQ(DrawFigure(d, surface, {clock, random}), Status::kOk);  // takes the surface's layers
   const long before = allocations.load();
   ASSERT_EQ(DrawFigure(d, surface, {clock, random}), Status::kOk);
   EXPECT_EQ(allocations.load(), before);

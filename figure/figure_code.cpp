@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "runtime/random_source.h"
 
 namespace tavelune {
 namespace {
@@ -103,14 +102,16 @@ std::optional<CodedFigure> DecodeFigure(std::string_view typed, CodeFault* fault
   return figure;
 }
 
-std::optional<std::string> CodeOf(const FigureStart& start) {
-  const auto* pcg = dynamic_cast<const Pcg32Source*>(start.random.get());
-  if (pcg == nullptr || pcg->Stream() != Pcg32Source::kDefaultStream) return std::nullopt;
-  return EncodeFigure({pcg->State(), start.directions});
+std::string CodedFigure::Code() const { return EncodeFigure(*this); }
+
+std::unique_ptr<RandomSource> CodedFigure::Random() const {
+  return std::make_unique<Pcg32Source>(state, Pcg32Source::kDefaultStream);
 }
 
-FigureStart StartOf(const CodedFigure& figure) {
-  return {std::make_unique<Pcg32Source>(figure.state, Pcg32Source::kDefaultStream), figure.directions};
+std::optional<CodedFigure> FigureAt(const RandomSource& random, const Directions& directions) {
+  const auto* pcg = dynamic_cast<const Pcg32Source*>(&random);
+  if (pcg == nullptr || pcg->Stream() != Pcg32Source::kDefaultStream) return std::nullopt;
+  return CodedFigure{pcg->State(), directions};
 }
 
 }  // namespace tavelune

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "figure/directions.h"
-#include "figure/draw_figure.h"
+#include "runtime/random_source.h"
 
 namespace tavelune {
 
@@ -19,9 +20,16 @@ namespace tavelune {
 // The format is a promise: a code once given paints the same figure in every later version.
 inline constexpr std::size_t kFigureCodeLength = 18;
 
+// A figure, named: the state of the random source (PCG32 on its default stream) once the
+// figure has reseeded it, and the directions the figure starts from.
 struct CodedFigure {
   std::uint64_t state = 0;
   Directions directions;
+
+  std::string Code() const;
+  // A source at the figure's start: it gives the figure's draws.
+  std::unique_ptr<RandomSource> Random() const;
+  friend bool operator==(const CodedFigure&, const CodedFigure&) = default;
 };
 
 // Why a code was refused.
@@ -35,9 +43,8 @@ enum class CodeFault {
 std::string EncodeFigure(const CodedFigure& figure);
 std::optional<CodedFigure> DecodeFigure(std::string_view code, CodeFault* fault = nullptr);
 
-// The code of a figure whose random source is the process's kind (PCG32 on its default
-// stream); nothing for any other source.
-std::optional<std::string> CodeOf(const FigureStart& start);
-FigureStart StartOf(const CodedFigure& figure);
+// The figure that `random` begins from `directions`, where the source is the process's kind
+// (PCG32 on its default stream); nothing for any other source, whose figure has no code.
+std::optional<CodedFigure> FigureAt(const RandomSource& random, const Directions& directions);
 
 }  // namespace tavelune

@@ -32,23 +32,23 @@ TEST(FigureCode, PaintsTheSameFigureAgain) {
   Pcg32Source random;
   Directions d{1, -1, 1, -1};
   RecordingSurface first;
-  FigureStart start;
+  std::optional<CodedFigure> start;
   ASSERT_EQ(DrawFigure(d, first, {clock, random}, &start), Status::kOk);
-  const std::optional<std::string> code = CodeOf(start);
-  ASSERT_TRUE(code);
+  ASSERT_TRUE(start);
+  const std::optional<std::string> code = start->Code();
   EXPECT_EQ(code->size(), kFigureCodeLength);
   const std::optional<CodedFigure> decoded = DecodeFigure(*code);
   ASSERT_TRUE(decoded);
   RecordingSurface again;
-  const Directions left = RepaintFigure(StartOf(*decoded), again);
+  const Directions left = RepaintFigure(*decoded, again);
   EXPECT_TRUE(SameDiscs(first, again));
   EXPECT_EQ(left.fre, d.fre);
   EXPECT_EQ(left.fgr, d.fgr);
   EXPECT_EQ(left.fbl, d.fbl);
   EXPECT_EQ(left.fr, d.fr);
-  // Repainting leaves the start as it was: a second repaint is the same figure too.
+  // A second repaint is the same figure too.
   RecordingSurface third;
-  (void)RepaintFigure(start, third);
+  (void)RepaintFigure(*start, third);
   EXPECT_TRUE(SameDiscs(first, third));
 }
 
@@ -144,7 +144,7 @@ TEST(FigureCode, AKnownCodePaintsItsKnownPixels) {
   for (const auto& [scale, want] : {std::pair{1.0, 0x9fb06e53d09f9771ULL}, std::pair{2.0, 0x2b488f5b8b766480ULL}}) {
     RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, scale);
     ASSERT_EQ(surface.SetFillSolid(), Status::kOk);
-    const Directions left = RepaintFigure(StartOf(*figure), surface);
+    const Directions left = RepaintFigure(*figure, surface);
     testing::Digest digest;
     const std::size_t n = static_cast<std::size_t>(surface.Width()) * surface.Height();
     for (std::size_t i = 0; i < n; ++i) digest.Add(surface.Bits()[i]);
@@ -154,10 +154,9 @@ TEST(FigureCode, AKnownCodePaintsItsKnownPixels) {
 }
 
 TEST(FigureCode, OnlyThePcg32SourceHasACode) {
-  FigureStart scripted{std::make_unique<ScriptedSource>(std::vector<float>{0.5f}), {}};
-  EXPECT_FALSE(CodeOf(scripted));
-  FigureStart other{std::make_unique<Pcg32Source>(7, 9), {}};
-  EXPECT_FALSE(CodeOf(other));
+  EXPECT_FALSE(FigureAt(ScriptedSource({0.5f}), {}));
+  EXPECT_FALSE(FigureAt(Pcg32Source(7, 9), {}));
+  EXPECT_EQ(FigureAt(Pcg32Source(7, Pcg32Source::kDefaultStream), {1, -1, 1, 1}), (CodedFigure{7, {1, -1, 1, 1}}));
 }
 
 }  // namespace

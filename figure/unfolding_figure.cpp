@@ -5,8 +5,8 @@
 
 namespace tavelune {
 
-UnfoldingFigure::UnfoldingFigure(const FigureStart& start)
-    : random_(start.random->Clone()), directions_(start.directions), steps_(directions_, *random_) {
+UnfoldingFigure::UnfoldingFigure(const CodedFigure& figure)
+    : random_(figure.Random()), directions_(figure.directions), steps_(directions_, *random_) {
   block_.size = 0;
 }
 
@@ -38,16 +38,6 @@ void UnfoldingFigure::Skip() {
   }
   next_ = block_.size = 0;
   done_ = kSteps;
-}
-
-void PaintAgain(const FigureStart& start, std::unique_ptr<UnfoldingFigure>& unfolding, DrawingSurface& surface) {
-  if (unfolding) {
-    auto again = std::make_unique<UnfoldingFigure>(start);
-    again->PaintUpTo(unfolding->Steps(), surface);
-    unfolding = std::move(again);
-  } else if (start.random) {
-    (void)RepaintFigure(start, surface);
-  }
 }
 
 }  // namespace tavelune

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "figure/draw_figure.h"
+#include "figure/figure_code.h"
 #include "figure/figure_constants.h"
 #include "figure/figure_steps.h"
 
@@ -19,8 +20,7 @@ class UnfoldingFigure {
   static constexpr int kFrameMilliseconds = 16;
   static constexpr long kMostStepsPerFrame = 40000;
 
-  // Starts where `start` does; `start` is left as it is.
-  explicit UnfoldingFigure(const FigureStart& start);
+  explicit UnfoldingFigure(const CodedFigure& figure);
   UnfoldingFigure(const UnfoldingFigure&) = delete;
   UnfoldingFigure& operator=(const UnfoldingFigure&) = delete;
 
@@ -49,10 +49,5 @@ class UnfoldingFigure {
   int next_ = 0;
   long done_ = 0;
 };
-
-// The figure of `start` painted again on `surface`, a new one of another scale: as far as
-// `unfolding` had come where there is one, which then goes on from there on `surface`;
-// else the whole figure, where `start` holds one.
-void PaintAgain(const FigureStart& start, std::unique_ptr<UnfoldingFigure>& unfolding, DrawingSurface& surface);
 
 }  // namespace tavelune

@@ -13,7 +13,7 @@ namespace {
 
 using testing::RecordingSurface;
 
-FigureStart AStart() { return {std::make_unique<Pcg32Source>(0x0123456789abcdefULL, 77), {1, -1, 1, 1}}; }
+CodedFigure AStart() { return {0x0123456789abcdefULL, {1, -1, 1, 1}}; }
 
 bool SameCircle(const RecordingSurface::Circle& a, const RecordingSurface::Circle& b) {
   return a.x == b.x && a.y == b.y && a.radius == b.radius && a.outline == b.outline && a.fill == b.fill;
@@ -22,7 +22,7 @@ bool SameCircle(const RecordingSurface::Circle& a, const RecordingSurface::Circl
 // Whatever the portions, the surface holds at every moment the figure's first discs, in
 // its order, and in the end all of them.
 TEST(UnfoldingFigure, PaintsAPrefixOfTheFigureAtEveryMomentAndThenTheWholeFigure) {
-  const FigureStart start = AStart();
+  const CodedFigure start = AStart();
   RecordingSurface whole;
   const Directions left = RepaintFigure(start, whole);
   ASSERT_EQ(static_cast<long>(whole.circles.size()), UnfoldingFigure::kSteps);
@@ -50,7 +50,7 @@ TEST(UnfoldingFigure, PaintsAPrefixOfTheFigureAtEveryMomentAndThenTheWholeFigure
 
 // The pixels of an unfolded figure are those of the figure painted at once.
 TEST(UnfoldingFigure, EndsWithTheSamePixelsAsTheFigurePaintedAtOnce) {
-  const FigureStart start = AStart();
+  const CodedFigure start = AStart();
   RasterSurface atOnce(RasterSurface::kSize, RasterSurface::kSize, 1.5), unfolded(RasterSurface::kSize, RasterSurface::kSize, 1.5);
   ASSERT_EQ(atOnce.SetFillSolid(), Status::kOk);
   ASSERT_EQ(unfolded.SetFillSolid(), Status::kOk);
@@ -64,7 +64,7 @@ TEST(UnfoldingFigure, EndsWithTheSamePixelsAsTheFigurePaintedAtOnce) {
 // Cut short anywhere, even inside a block, the rest computed leaves the directions of the
 // whole figure, from which the next figure starts.
 TEST(UnfoldingFigure, SkippingTheRestLeavesTheWholeFiguresDirections) {
-  const FigureStart start = AStart();
+  const CodedFigure start = AStart();
   RecordingSurface whole;
   const Directions left = RepaintFigure(start, whole);
   for (const long cut : {0L, 1L, 300L, 100000L, 250001L, UnfoldingFigure::kSteps}) {

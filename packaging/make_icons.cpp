@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SampledSurface sampled;
-  (void)RepaintFigure(StartOf(*figure), sampled);
+  (void)RepaintFigure(*figure, sampled);
   if (!Write(out.filePath(id + ".svg"), Svg(sampled.discs))) return 1;
   std::vector<int> sizes;
   for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));

@@ -17,6 +17,13 @@
 #include "runtime/runtime.h"
 #include "runtime/runtime_fakes.h"
 #include "runtime/sine_block.h"
+#include "runtime/worker_pool.h"
+
+#ifndef __EMSCRIPTEN__
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace tavelune {
 namespace {
@@ -227,4 +234,27 @@ TEST(FastestPath, TakesTheFastestRunnablePathByItsBestRoundTheSimplerOnATie) {
 }
 
 }  // namespace
+#ifndef __EMSCRIPTEN__
+// Where the system starts no more threads, the pool is the caller's thread alone and still
+// runs every job: tried in a child under a user with no threads to spare.
+TEST(WorkerPool, AThreadThatCannotBeStartedLeavesASmallerPool) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(3);
+    WorkerPool pool(4);
+    int ran = 0;
+    pool.Run([](void* ran, int) { ++*static_cast<int*>(ran); }, &ran);
+    _exit(pool.Size() == 1 && ran == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the pool ended the process";
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "threads cannot be limited here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+#endif
+
 }  // namespace tavelune

@@ -2,13 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace tavelune {
 
 WorkerPool::WorkerPool(int workers) {
   if (!kThreadsAvailable) return;
-  for (int w = 1; w < workers; ++w) threads_.emplace_back(&WorkerPool::Serve, this, w);
+  try {
+    for (int w = 1; w < workers; ++w) threads_.emplace_back(&WorkerPool::Serve, this, w);
+  } catch (const std::exception&) {
+    // std::system_error for a thread the system refuses, std::bad_alloc for the list: the
+    // threads started so far are the pool.
+  }
 }
 
 WorkerPool::~WorkerPool() {
@@ -20,9 +26,8 @@ WorkerPool::~WorkerPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-bool WorkerPool::TryRun(Job job, void* context) {
-  const std::unique_lock run(run_, std::try_to_lock);
-  if (!run.owns_lock()) return false;
+void WorkerPool::Run(Job job, void* context) {
+  const std::lock_guard run(run_);
   {
     const std::lock_guard lock(mutex_);
     job_ = job;
@@ -34,7 +39,6 @@ bool WorkerPool::TryRun(Job job, void* context) {
   job(context, 0);
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return busy_ == 0; });
-  return true;
 }
 
 void WorkerPool::Serve(int worker) {

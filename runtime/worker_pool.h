@@ -19,6 +19,8 @@ class WorkerPool {
 #endif
   using Job = void (*)(void* context, int worker);
 
+  // Starts workers - 1 threads, or as many as the system allows: a thread that cannot be
+  // started leaves a smaller pool, never a failure.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -26,9 +28,8 @@ class WorkerPool {
 
   int Size() const { return static_cast<int>(threads_.size()) + 1; }
   // Runs job(context, w) for every worker w, and returns once all have. Allocates nothing.
-  // Where another run is under way (a caller on another thread), it returns false at once
-  // and nothing runs.
-  bool TryRun(Job job, void* context);
+  // Where another run is under way (a caller on another thread), it waits for that first.
+  void Run(Job job, void* context);
 
  private:
   void Serve(int worker);
@@ -50,7 +51,8 @@ class WorkerPool {
 int WorkerCount();
 inline constexpr int kMaxWorkers = 16;
 
-// The process's pool, of WorkerCount() workers, started on first use.
+// The process's pool, of WorkerCount() workers, started on first use: a front end that
+// paints figures on many cores passes it to them.
 WorkerPool& ProcessWorkers();
 
 }  // namespace tavelune

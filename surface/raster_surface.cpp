@@ -7,7 +7,6 @@
 #include "surface/disc_table.h"
 #include "surface/one_colour_disc.h"
 #include "surface/row_span.h"
-#include "runtime/worker_pool.h"
 
 namespace tavelune {
 namespace {
@@ -38,6 +37,10 @@ double RasterSurface::SaneScale(double scale) {
   return std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale ? scale : 1.0;
 }
 
+double RasterSurface::ScaleToFit(double device_pixels) {
+  return std::isfinite(device_pixels) ? std::clamp(device_pixels / kSize, kMinScale, kMaxScale) : 1.0;
+}
+
 namespace {
 
 int DeviceSide(int units, double scale) {
@@ -53,18 +56,23 @@ RasterSurface::RasterSurface(int width, int height, double scale, KernelPaths pa
       height_units_(static_cast<float>(std::clamp(height, 0, kMaxSize))), width_(DeviceSide(width, scale_)),
       height_(DeviceSide(height, scale_)), pixels_(static_cast<std::size_t>(width_) * height_, PixelOf(back_)),
       discs_(TableOfReach(subpixels_per_unit_ * kTableRadius)), paths_(paths),
-      paint_one_colour_(OneColourDiscFor(paths.painter)) {
-  // The pool is started with the first surface, so that painting a figure allocates nothing.
-  const int workers = ProcessWorkers().Size();
-  if (long(width_) * height_ <= kLayeredPixels) ReserveLayers(std::min(workers, kMaxLayers));
+      paint_one_colour_(OneColourDiscFor(paths.painter)) {}
+
+void RasterSurface::ReserveLayersFor(int workers) {
+  if (long(width_) * height_ <= kLayeredPixels) (void)TryReserveLayers(std::min(workers, kMaxLayers));
 }
 
 void RasterSurface::ReserveLayers(int count) {
-  if (count <= Layers() || pixels_.empty()) return;
+  if (!TryReserveLayers(count)) throw std::bad_alloc();
+}
+
+bool RasterSurface::TryReserveLayers(int count) {
+  if (count <= Layers() || pixels_.empty()) return true;
   void* layers = std::calloc(pixels_.size() * (count - 1), sizeof(std::uint32_t));
-  if (layers == nullptr) throw std::bad_alloc();
+  if (layers == nullptr) return false;
   layers_.reset(static_cast<std::uint32_t*>(layers));
   extra_layers_ = count - 1;
+  return true;
 }
 
 void RasterSurface::PaintFigureDisc(float x, float y, Colour colour, int layer) {

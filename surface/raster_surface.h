@@ -27,8 +27,12 @@ class RasterSurface final : public DrawingSurface {
   // The circle the figure draws, precomputed for every surface.
   static constexpr float kTableRadius = 5.0f;
 
-  // A scale that is not a finite number in [kMinScale, kMaxScale] counts as 1.
+  // A scale that a user typed: one that is not a finite number in [kMinScale, kMaxScale]
+  // counts as 1.
   static double SaneScale(double scale);
+  // The scale for a figure `device_pixels` across, as near as the scales go (a larger or
+  // smaller one is drawn to fit); 1 for a size that is not a finite number.
+  static double ScaleToFit(double device_pixels);
 
   // Black, with outlines only, until told otherwise. The device size is each side times
   // the scale, rounded, at most kMaxSize. `paths` are the processor paths of its disc
@@ -64,13 +68,16 @@ class RasterSurface final : public DrawingSurface {
   // only what was painted on them and are clear elsewhere (0, which no painted pixel is:
   // its alpha is 0xff). MergeLayers lays them over the surface in order, later over earlier,
   // and clears them again. A surface of at most kLayeredPixels device pixels, a figure full
-  // screen on a 4K screen, keeps a layer for each of the process's workers from the start, at
-  // most kMaxLayers, so that painting a figure allocates nothing; a larger one would cost too
-  // much memory for what the layers save.
+  // screen on a 4K screen, keeps a layer for each worker that paints on it, at most
+  // kMaxLayers, taken with its first figure, so that painting later figures allocates nothing;
+  // a larger one would cost too much memory for what the layers save.
   static constexpr long kLayeredPixels = 2200L * 2200;
   static constexpr int kMaxLayers = 4;
   // At least `count` layers, the surface included. May throw std::bad_alloc.
   void ReserveLayers(int count);
+  // The layers for `workers` workers, where the surface is small enough to keep them and
+  // there is memory for them; fewer workers paint it where there is not.
+  void ReserveLayersFor(int workers);
   int Layers() const { return 1 + extra_layers_; }
   // The same as PaintFigureDisc(x, y, colour, Band{}), on layer `layer`. Threads may paint
   // one surface at once this way, each on a layer of its own; nothing else may touch the
@@ -94,6 +101,7 @@ class RasterSurface final : public DrawingSurface {
   bool FillSolid() const { return fill_solid_; }
 
  private:
+  bool TryReserveLayers(int count);
   // Where a disc goes: the rows of `band` on the pixels of one layer.
   struct Target {
     std::uint32_t* pixels;

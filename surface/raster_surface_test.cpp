@@ -367,3 +367,19 @@ TEST(RasterSurface, AScaleOutOfRangeCountsAsOne) {
 
 }  // namespace
 }  // namespace tavelune
+
+namespace tavelune {
+namespace {
+
+// A window asks for the scale of its side, held to the scales a surface takes, and draws
+// the figure to fit; only a size that is no number falls back to 1.
+TEST(RasterSurface, ScaleToFitHoldsAWindowsSideToTheSurfacesScales) {
+  for (const auto& [pixels, scale] : {std::pair{500.0, 1.0}, {1080.0, 2.16}, {4320.0, 8.0}, {80.0, 0.25},
+                                      {0.0, 0.25}, {1e300, 8.0}, {std::nan(""), 1.0}}) {
+    EXPECT_EQ(RasterSurface::ScaleToFit(pixels), scale) << pixels;
+  }
+  EXPECT_EQ(RasterSurface::SaneScale(8.64), 1.0) << "a typed scale out of range is refused, not fitted";
+}
+
+}  // namespace
+}  // namespace tavelune

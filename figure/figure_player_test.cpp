@@ -1,0 +1,161 @@
+#include "figure/figure_player.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "figure/draw_figure.h"
+#include "figure/figure_fakes.h"
+
+namespace tavelune {
+namespace {
+
+using testing::FixedClock;
+using testing::RecordingSurface;
+
+bool SameCircle(const RecordingSurface::Circle& a, const RecordingSurface::Circle& b) {
+  return a.x == b.x && a.y == b.y && a.radius == b.radius && a.outline == b.outline && a.fill == b.fill;
+}
+
+// The discs of `figure` painted at once, and the directions it leaves.
+struct Whole {
+  RecordingSurface discs;
+  Directions left;
+  explicit Whole(const CodedFigure& figure) { left = RepaintFigure(figure, discs); }
+};
+
+struct Stage {
+  FixedClock clock;
+  Pcg32Source random;
+  WorkerPool one{1};
+  FigurePlayer player{{clock, random}, one};
+};
+
+// Frame after frame, a watched figure is the first discs of the figure painted at once, as
+// many as are due by then but never more than a frame's budget past the last; then it is
+// whole, and the slideshow's pause runs from there.
+TEST(FigurePlayer, UnfoldsThePrefixesOfTheWholeFigureOnTheClocksSchedule) {
+  struct Case {
+    double watch, frame, slideshow;
+  };
+  for (const Case c : {Case{1.0, 0.016, 0}, Case{0.5, 0.1, 3}, Case{5.0, 0.25, 10}}) {
+    Stage stage;
+    RecordingSurface surface;
+    ASSERT_EQ(stage.player.Watch(c.watch, surface, 0).fault, FigurePlayer::Fault::kNone);
+    stage.player.Slideshow(c.slideshow, 0);
+    const FigurePlayer::Answer first = stage.player.New(surface, 100);
+    ASSERT_TRUE(first.new_figure && first.painted && !first.completed);
+    const Whole whole(*stage.player.Figure());
+    long last = 0;
+    double now = 100;
+    while (stage.player.Unfolding()) {
+      EXPECT_DOUBLE_EQ(stage.player.NextCall(), now + FigurePlayer::kFrameSeconds);
+      now += c.frame;
+      const FigurePlayer::Answer answer = stage.player.Frame(surface, now);
+      const long steps = static_cast<long>(surface.circles.size());
+      const long due = static_cast<long>(std::ceil(FigurePlayer::kSteps * std::min(1.0, (now - 100) / c.watch)));
+      ASSERT_EQ(steps, std::min(due, last + UnfoldingFigure::kMostStepsPerFrame)) << "at " << now - 100 << " s";
+      ASSERT_EQ(answer.completed, steps == FigurePlayer::kSteps);
+      ASSERT_FALSE(answer.new_figure);
+      ASSERT_TRUE(SameCircle(surface.circles.back(), whole.discs.circles[steps - 1]));
+      last = steps;
+    }
+    EXPECT_EQ(stage.player.directions(), whole.left);
+    EXPECT_EQ(stage.player.NextCall(), c.slideshow > 0 ? now + c.slideshow : FigurePlayer::kNever);
+    EXPECT_FALSE(stage.player.Frame(surface, now + c.slideshow / 2).painted) << "nothing is due yet";
+  }
+}
+
+// A new figure, the slideshow's or the user's, starts from the directions the whole of the
+// last one leaves, whether that was whole, unfolding, or cut short at its start.
+TEST(FigurePlayer, TheNextFigureStartsFromTheWholeLastFiguresDirections) {
+  for (const double watch : {0.0, 5.0}) {
+    for (const double pressed_after : watch > 0 ? std::vector{0.0, 0.032, 2.0} : std::vector{0.0}) {
+      Stage stage;
+      RecordingSurface surface;
+      (void)stage.player.Watch(watch, surface, 0);
+      stage.player.Slideshow(1, 0);
+      ASSERT_TRUE(stage.player.New(surface, 0).new_figure);
+      const CodedFigure first = *stage.player.Figure();
+      for (double t = FigurePlayer::kFrameSeconds; t <= pressed_after; t += FigurePlayer::kFrameSeconds) {
+        (void)stage.player.Frame(surface, t);
+      }
+      const FigurePlayer::Answer next = watch > 0 ? stage.player.New(surface, pressed_after)
+                                                  : stage.player.Frame(surface, 1.0);  // the slideshow's
+      ASSERT_TRUE(next.new_figure) << watch << " s watched, pressed after " << pressed_after;
+      EXPECT_NE(stage.player.Figure()->state, first.state);
+      EXPECT_EQ(stage.player.Figure()->directions, Whole(first).left);
+      EXPECT_EQ(surface.clears, 2u);
+    }
+  }
+}
+
+// Back and forward go through the figures shown, painted again at once even while watching,
+// stop at either end, and a figure shown after going back drops those ahead of it.
+TEST(FigurePlayer, HistoryGoesBackAndForwardAndForgetsWhatStoodAhead) {
+  Stage stage;
+  RecordingSurface surface;
+  EXPECT_FALSE(stage.player.Back(surface, 0).painted) << "no figure yet";
+  std::vector<CodedFigure> shown;
+  for (int i = 0; i < 3; ++i) {
+    (void)stage.player.New(surface, i);
+    shown.push_back(*stage.player.Figure());
+  }
+  (void)stage.player.Watch(5, surface, 3);
+  struct Step {
+    bool back;
+    bool moves;
+    int then_shown;
+  };
+  for (const Step s : {Step{true, true, 1}, Step{true, true, 0}, Step{true, false, 0}, Step{false, true, 1},
+                       Step{false, true, 2}, Step{false, false, 2}, Step{true, true, 1}}) {
+    RecordingSurface again;
+    const FigurePlayer::Answer answer = s.back ? stage.player.Back(again, 4) : stage.player.Forward(again, 4);
+    ASSERT_EQ(answer.new_figure, s.moves);
+    ASSERT_EQ(*stage.player.Figure(), shown[s.then_shown]);
+    EXPECT_FALSE(stage.player.Unfolding());
+    EXPECT_EQ(stage.player.CanGoBack(), s.then_shown > 0);
+    EXPECT_EQ(stage.player.CanGoForward(), s.then_shown < int(shown.size()) - 1);
+    if (s.moves) {
+      EXPECT_EQ(again.circles.size(), std::size_t(FigurePlayer::kSteps));
+      EXPECT_EQ(stage.player.directions(), Whole(shown[s.then_shown]).left);
+    }
+  }
+  (void)stage.player.Show(shown[0], surface, 5);
+  EXPECT_FALSE(stage.player.CanGoForward()) << "the third figure was dropped";
+  (void)stage.player.Back(surface, 6);
+  EXPECT_EQ(*stage.player.Figure(), shown[1]);
+}
+
+// A code in is the same code out, its figure painted whole or unfolding; a failing clock or
+// surface leaves the figure and the surface as they were, and the slideshow tries again.
+TEST(FigurePlayer, ShowsACodesFigureAndSurvivesFailures) {
+  const CodedFigure coded = *DecodeFigure("3XS0KHSY9M17BF6T10");
+  for (const double watch : {0.0, 1.0}) {
+    Stage stage;
+    RecordingSurface surface;
+    (void)stage.player.Watch(watch, surface, 0);
+    ASSERT_TRUE(stage.player.ShowOrNew(coded, surface, 0).new_figure);
+    EXPECT_EQ(stage.player.Figure()->Code(), "3XS0KHSY9M17BF6T10");
+    EXPECT_EQ(stage.player.Complete(surface, 0.5).completed, watch > 0);
+    EXPECT_EQ(surface.circles.size(), std::size_t(FigurePlayer::kSteps));
+    EXPECT_EQ(stage.player.directions(), Whole(coded).left);
+  }
+
+  FixedClock no_time(std::nullopt);
+  Pcg32Source random;
+  WorkerPool one(1);
+  FigurePlayer player({no_time, random}, one);
+  RecordingSurface surface, failing(Status::kFailed);
+  player.Slideshow(2, 0);
+  ASSERT_TRUE(player.Show(coded, surface, 0).completed);
+  EXPECT_EQ(player.Frame(surface, 2).fault, FigurePlayer::Fault::kNoSeed);
+  EXPECT_EQ(player.NextCall(), 4) << "tried again after the pause";
+  EXPECT_EQ(player.Show(coded, failing, 3).fault, FigurePlayer::Fault::kNotCleared);
+  EXPECT_EQ(*player.Figure(), coded);
+  EXPECT_EQ(surface.clears, 1u);
+  EXPECT_EQ(surface.circles.size(), std::size_t(FigurePlayer::kSteps));
+}
+
+}  // namespace
+}  // namespace tavelune
