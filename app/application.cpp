@@ -72,7 +72,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
   QGuiApplication::setDesktopFileName(TAVELUNE_APP_ID);
   QApplication::setWindowIcon(AppIcon());
   Form1 form;
-  if (options.figure) form.SetFirstFigure(tavelune::StartOf(*options.figure));
+  form.SetFirstFigure(options.figure);
   form.RestoreChoices();
   if (options.watch) form.Watch(*options.watch);
   if (options.slideshow) form.Slideshow(*options.slideshow);
@@ -89,8 +89,6 @@ int RunScreensaverFrontEnd(int argc, char** argv, const ProgramOptions& options)
   qInstallMessageHandler(EndQuietlyWithTheDisplay);
   OnTerminationSignals([] { QCoreApplication::quit(); });
   const unsigned long window = options.window_id ? *options.window_id : HostWindow::RootOrDaemonWindow();
-  std::optional<tavelune::FigureStart> first;
-  if (options.figure) first = tavelune::StartOf(*options.figure);
   return RunScreensaver(window, options.watch.value_or(kScreensaverWatchSeconds),
-                        options.slideshow.value_or(kScreensaverPauseSeconds), options.show_code, std::move(first));
+                        options.slideshow.value_or(kScreensaverPauseSeconds), options.show_code, options.figure);
 }

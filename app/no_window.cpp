@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "figure/figure_code.h"
+#include "figure/figure_player.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
 #include "runtime/runtime.h"
@@ -16,7 +17,6 @@
 #include "surface/kernel_paths.h"
 #include "surface/raster_surface.h"
 
-using tavelune::FigureStart;
 using tavelune::RasterSurface;
 using tavelune::Status;
 
@@ -71,19 +71,13 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
     Complain(Tr("the surface could not be prepared"));
     return kFailed;
   }
-  FigureStart start;
-  if (options.figure) {
-    start = tavelune::StartOf(*options.figure);
-    (void)tavelune::RepaintFigure(start, surface);
-  } else {
-    const tavelune::Runtime runtime = tavelune::ProcessRuntime();
-    tavelune::Directions directions;  // all +1
-    if (DrawFigure(directions, surface, runtime, &start) == Status::kFailed) {
-      Complain(Tr("the random source could not be seeded from the clock"));
-      return kFailed;
-    }
+  tavelune::FigurePlayer player(tavelune::ProcessRuntime(), tavelune::ProcessWorkers());
+  if (player.ShowOrNew(options.figure, surface, 0).fault != tavelune::FigurePlayer::Fault::kNone) {
+    Complain(Tr("the random source could not be seeded from the clock"));
+    return kFailed;
   }
-  const std::optional<std::string> code = tavelune::CodeOf(start);
+  std::optional<std::string> code;
+  if (player.Figure()) code = player.Figure()->Code();
   const QImage image = FigureImage(surface, code);
   const bool toStandardOutput = options.png == kStandardOutput;
   const QString failure = toStandardOutput ? WritePng(image, stdout, Tr("standard output")) : WritePng(image, options.png);

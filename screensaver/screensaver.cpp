@@ -12,7 +12,7 @@ constexpr int kNoSuchWindow = 2;
 }
 
 int RunScreensaver(unsigned long window, double watch, double pause, bool show_codes,
-                   std::optional<tavelune::FigureStart> first) {
+                   std::optional<tavelune::CodedFigure> first) {
   QString why;
   const std::unique_ptr<HostWindow> host = HostWindow::Open(window, why);
   if (!host) {
@@ -23,7 +23,7 @@ int RunScreensaver(unsigned long window, double watch, double pause, bool show_c
   const std::unique_ptr<QWindow> foreign(QWindow::fromWinId(static_cast<WId>(window)));
   ScreensaverView view(watch, pause);
   view.ShowCodes(show_codes);
-  if (first) view.SetFirstFigure(std::move(*first));
+  view.SetFirstFigure(first);
   view.setParent(foreign.get());
   auto place = [&view](QSize device) {
     view.setGeometry(QRect(QPoint(), device / view.devicePixelRatio()));

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "figure/draw_figure.h"
+#include "figure/figure_code.h"
 
 // The screensaver, from its start to its end, in the X window `window` of another program
 // (the screensaver daemon's, its settings' preview, or the root window): figure after
@@ -11,7 +11,7 @@
 // display goes away), 2 where there is no such window.
 // With `show_codes`, each figure's code in a corner.
 int RunScreensaver(unsigned long window, double watch, double pause, bool show_codes,
-                   std::optional<tavelune::FigureStart> first);
+                   std::optional<tavelune::CodedFigure> first);
 
 inline constexpr double kScreensaverWatchSeconds = 10;
 inline constexpr double kScreensaverPauseSeconds = 5;

@@ -5,78 +5,80 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <new>
 
-#include "figure/figure_code.h"
 #include "image/figure_image.h"
 
 // QWindow has a RasterSurface of its own, an enumerator.
 using Surface = tavelune::RasterSurface;
-using tavelune::Status;
-using tavelune::UnfoldingFigure;
+using tavelune::FigurePlayer;
 
-ScreensaverView::ScreensaverView(double watch, double pause, tavelune::Runtime runtime)
-    : runtime_(runtime), watch_(watch), pause_(pause) {
-  frames_.setInterval(UnfoldingFigure::kFrameMilliseconds);
-  frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, &ScreensaverView::Frame);
-  pause_timer_.setSingleShot(true);
-  connect(&pause_timer_, &QTimer::timeout, this, &ScreensaverView::NewFigure);
+namespace {
+// A screensaver goes on for ever: a pause of 0 is the shortest there is.
+constexpr double kShortestPause = 0.001;
+// A window for which no surface could be had is tried again this much later.
+constexpr int kRetryMilliseconds = 1000;
+}  // namespace
+
+ScreensaverView::ScreensaverView(double watch, double pause, tavelune::Runtime runtime, tavelune::WorkerPool& workers)
+    : watch_(watch), pause_(std::max(pause, kShortestPause)), player_(runtime, workers) {
+  clock_.start();
+  next_call_.setSingleShot(true);
+  next_call_.setTimerType(Qt::PreciseTimer);
+  connect(&next_call_, &QTimer::timeout, this, &ScreensaverView::Frame);
 }
 
 void ScreensaverView::Start() {
-  if (figure_.random) {
-    BeginUnfolding();
-  } else {
-    NewFigure();
-  }
+  started_ = true;
+  if (surface_) Begin();
 }
 
-// figure_ begins to unfold, its code in the corner where codes are shown.
-void ScreensaverView::BeginUnfolding() {
-  unfolding_ = std::make_unique<UnfoldingFigure>(figure_);
-  const std::optional<std::string> code = show_codes_ ? tavelune::CodeOf(figure_) : std::nullopt;
-  code_ = code ? QString::fromStdString(*code) : QString();
-  if (show_codes_) update(CodeRect());
-  began_.start();
-  frames_.start();
+// The first figure, once there is a surface for it.
+void ScreensaverView::Begin() {
+  begun_ = true;
+  (void)player_.Watch(watch_, *surface_, Now());
+  player_.Slideshow(pause_, Now());
+  Answered(player_.ShowOrNew(first_, *surface_, Now()));
 }
 
 // The surface for a window of `size` device pixels: its shorter side across, within the
-// scales a surface takes; an unfolding figure goes on from as far as it had come.
+// scales a surface takes; an unfolding figure goes on from as far as it had come. Where
+// there is no memory for it, the last surface stays, and a window without one tries again.
 void ScreensaverView::Fit(QSize size) {
+  size_ = size;
   side_ = std::max(1, std::min(size.width(), size.height()));
-  const double scale = std::clamp(side_ / double(Surface::kSize), Surface::kMinScale, Surface::kMaxScale);
+  const double scale = Surface::ScaleToFit(side_);
   update();
   if (surface_ && surface_->Scale() == scale) return;
-  auto surface = std::make_unique<Surface>(Surface::kSize, Surface::kSize, scale);
-  (void)surface->SetFillSolid();
-  PaintAgain(figure_, unfolding_, *surface);
-  surface_ = std::move(surface);
-  update();
-}
-
-void ScreensaverView::NewFigure() {
-  if (unfolding_) {
-    unfolding_->Skip();
-    directions_ = unfolding_->directions();
+  try {
+    auto surface = std::make_unique<Surface>(Surface::kSize, Surface::kSize, scale);
+    (void)surface->SetFillSolid();
+    player_.PaintAgain(*surface);
+    surface_ = std::move(surface);
+  } catch (const std::bad_alloc&) {
+    if (!surface_) next_call_.start(kRetryMilliseconds);
+    return;
   }
-  if (ReseedFromClock(runtime_) == Status::kFailed) return;  // the last figure stays
-  figure_ = {runtime_.random.Clone(), directions_};
-  if (surface_) (void)surface_->Clear();
-  BeginUnfolding();
+  if (started_ && !begun_) Begin();
   update();
 }
 
 void ScreensaverView::Frame() {
-  if (!unfolding_ || !surface_) return;
-  const double elapsed = began_.nsecsElapsed() / 1e9;
-  unfolding_->PaintUpTo(unfolding_->StepsDue(elapsed, watch_, UnfoldingFigure::kMostStepsPerFrame), *surface_);
-  update(FigureRect());
-  if (!unfolding_->Complete()) return;
-  frames_.stop();
-  directions_ = unfolding_->directions();
-  unfolding_.reset();
-  pause_timer_.start(static_cast<int>(pause_ * 1000));
+  if (!surface_) return Fit(size_);
+  Answered(player_.Frame(*surface_, Now()));
+}
+
+// What the player did, shown: the figure, its code in the corner where codes are shown;
+// and the next call asked for.
+void ScreensaverView::Answered(const FigurePlayer::Answer& answer) {
+  if (answer.new_figure && show_codes_) {
+    code_ = player_.Figure() ? QString::fromStdString(player_.Figure()->Code()) : QString();
+    update(CodeRect());
+  }
+  if (answer.painted) update(FigureRect());
+  const double wait = player_.NextCall() - Now();
+  if (std::isfinite(wait)) next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
 // The surface's place, centred, in the window's own coordinates: one device pixel for each

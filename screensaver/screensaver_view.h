@@ -5,10 +5,12 @@
 #include <QTimer>
 #include <memory>
 
-#include "figure/directions.h"
-#include "figure/draw_figure.h"
-#include "figure/unfolding_figure.h"
+#include <optional>
+
+#include "figure/figure_code.h"
+#include "figure/figure_player.h"
 #include "runtime/runtime.h"
+#include "runtime/worker_pool.h"
 #include "surface/raster_surface.h"
 
 // Figure after figure, each unfolding over `watch` seconds and then shown for `pause`
@@ -20,12 +22,13 @@ class ScreensaverView : public QRasterWindow {
   Q_OBJECT
 
  public:
-  ScreensaverView(double watch, double pause, tavelune::Runtime runtime = tavelune::ProcessRuntime());
+  ScreensaverView(double watch, double pause, tavelune::Runtime runtime = tavelune::ProcessRuntime(),
+                  tavelune::WorkerPool& workers = tavelune::ProcessWorkers());
 
   // Each figure's code in small text in a corner, from which tavelune paints it again.
   void ShowCodes(bool show) { show_codes_ = show; }
   // The first figure is this one instead of a new one.
-  void SetFirstFigure(tavelune::FigureStart start) { figure_ = std::move(start); }
+  void SetFirstFigure(std::optional<tavelune::CodedFigure> first) { first_ = first; }
   // Begins: the first figure starts to unfold.
   void Start();
   // The window is now `size` device pixels: the figure is painted again at that size.
@@ -35,24 +38,25 @@ class ScreensaverView : public QRasterWindow {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void NewFigure();
-  void BeginUnfolding();
+  void Begin();
   void Frame();
+  void Answered(const tavelune::FigurePlayer::Answer& answer);
+  double Now() const { return clock_.nsecsElapsed() / 1e9; }
   QRect FigureRect() const;
   QFont CodeFont() const;
   QRect CodeRect() const;
 
-  tavelune::Runtime runtime_;
   double watch_;
   double pause_;
-  tavelune::Directions directions_;
-  tavelune::FigureStart figure_;
-  std::unique_ptr<tavelune::UnfoldingFigure> unfolding_;
+  tavelune::FigurePlayer player_;
+  std::optional<tavelune::CodedFigure> first_;
+  bool started_ = false;
+  bool begun_ = false;
   std::unique_ptr<tavelune::RasterSurface> surface_;  // at the window's shorter side
-  int side_ = 0;  // the window's shorter side, in device pixels
+  QSize size_;  // the window's, in device pixels
+  int side_ = 0;  // its shorter side
   bool show_codes_ = false;
   QString code_;  // the figure's, once for each figure
-  QElapsedTimer began_;
-  QTimer frames_;
-  QTimer pause_timer_;
+  QElapsedTimer clock_;
+  QTimer next_call_;
 };

@@ -9,19 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "figure/draw_figure.h"
 #include "figure/figure_code.h"
+#include "figure/figure_player.h"
 #include "runtime/runtime.h"
+#include "runtime/worker_pool.h"
 #include "surface/raster_surface.h"
 
 namespace {
 
+using tavelune::FigurePlayer;
 using tavelune::Status;
 
-// What the page shows: the figure, its code, and the directions that carry to the next one,
-// all +1 at the start as in the window.
+// What the page shows: the show as the window gives it, its surface, and the figure's code
+// and bytes.
 struct Shown {
-  tavelune::Directions directions;
+  FigurePlayer player{tavelune::ProcessRuntime(), tavelune::ProcessWorkers()};
   std::unique_ptr<tavelune::RasterSurface> surface;
   std::string code;
   std::vector<std::uint8_t> rgba;
@@ -41,10 +43,11 @@ bool CanAllocate(std::size_t bytes) {
   return probe != nullptr;
 }
 
-// A black surface that fills its discs, at `scale`; nothing where there is no memory for it.
+// A black surface that fills its discs, at `scale` as near as the scales go; nothing where
+// there is no memory for it.
 tavelune::RasterSurface* FreshSurface(double scale) {
   Shown& shown = TheShown();
-  scale = tavelune::RasterSurface::SaneScale(scale);
+  scale = tavelune::RasterSurface::ScaleToFit(scale * tavelune::RasterSurface::kSize);
   if (!shown.surface || shown.surface->Scale() != scale) {
     shown.surface.reset();
     std::vector<std::uint8_t>().swap(shown.rgba);
@@ -56,14 +59,14 @@ tavelune::RasterSurface* FreshSurface(double scale) {
   }
   tavelune::RasterSurface& surface = *shown.surface;
   if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed ||
-      surface.SetFillSolid() == Status::kFailed || surface.Clear() == Status::kFailed) {
+      surface.SetFillSolid() == Status::kFailed) {
     return nullptr;
   }
   return &surface;
 }
 
 // The surface's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes.
-bool Publish(const tavelune::RasterSurface& surface, const tavelune::FigureStart& start) {
+bool Publish(const tavelune::RasterSurface& surface) {
   Shown& shown = TheShown();
   const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
   if (shown.rgba.size() != count * 4) {
@@ -78,7 +81,7 @@ bool Publish(const tavelune::RasterSurface& surface, const tavelune::FigureStart
     out[2] = static_cast<std::uint8_t>(pixel[i]);
     out[3] = 0xff;
   }
-  shown.code = tavelune::CodeOf(start).value_or("");
+  shown.code = shown.player.Figure() ? shown.player.Figure()->Code() : "";
   return true;
 }
 
@@ -94,16 +97,27 @@ enum WebFault : int {
   kNoClock = 5,
 };
 
+namespace {
+
+// What the player's answer means for the page.
+int Published(const FigurePlayer::Answer& answer, const tavelune::RasterSurface& surface) {
+  switch (answer.fault) {
+    case FigurePlayer::Fault::kNone: return Publish(surface) ? kPainted : kNoMemory;
+    case FigurePlayer::Fault::kNoSeed: return kNoClock;
+    case FigurePlayer::Fault::kNotCleared: return kNoMemory;
+  }
+  return kNoMemory;
+}
+
+}  // namespace
+
 extern "C" {
 
 // A new figure, reseeded from the clock, from the directions the last one left.
 EMSCRIPTEN_KEEPALIVE int tavelune_paint_new(double scale) {
   tavelune::RasterSurface* surface = FreshSurface(scale);
   if (surface == nullptr) return kNoMemory;
-  tavelune::FigureStart start;
-  Shown& shown = TheShown();
-  if (DrawFigure(shown.directions, *surface, tavelune::ProcessRuntime(), &start) == Status::kFailed) return kNoClock;
-  return Publish(*surface, start) ? kPainted : kNoMemory;
+  return Published(TheShown().player.New(*surface, 0), *surface);
 }
 
 // The figure of `code`, which then hands its directions on; a code that is refused changes nothing.
@@ -119,11 +133,7 @@ EMSCRIPTEN_KEEPALIVE int tavelune_paint_code(const char* code, double scale) {
   }
   tavelune::RasterSurface* surface = FreshSurface(scale);
   if (surface == nullptr) return kNoMemory;
-  const tavelune::FigureStart start = tavelune::StartOf(*figure);
-  const tavelune::Directions left = tavelune::RepaintFigure(start, *surface);
-  if (!Publish(*surface, start)) return kNoMemory;
-  TheShown().directions = left;
-  return kPainted;
+  return Published(TheShown().player.Show(*figure, *surface, 0), *surface);
 }
 
 // The last painted figure's code, its side in device pixels and its RGBA bytes, row after row.

@@ -1,29 +1,30 @@
 #include "window/form1.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
+#include <QStyleHints>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <new>
 
-#include "figure/draw_figure.h"
-#include "figure/figure_code.h"
-#include "image/figure_image.h"
-#include "image/png_file.h"
+#include "screensaver/screensaver_list.h"
+#include "surface/kernel_paths.h"
+#include "window/figure_keeping.h"
 
-using tavelune::FigureStart;
+using tavelune::FigurePlayer;
+using tavelune::RasterSurface;
 using tavelune::Status;
-using tavelune::UnfoldingFigure;
 
 namespace {
 
@@ -38,8 +39,8 @@ constexpr QSize kOpeningClient{kMinimumClient.width() + kPictureGeometry.left(),
 constexpr QMargins kAssumedFrame{0, 32, 0, 0};
 
 constexpr int kPointerHidesAfterMilliseconds = 2000;
-
-FigureStart Copy(const FigureStart& start) { return {start.random->Clone(), start.directions}; }
+constexpr double kMostWatchSeconds = 600;
+constexpr char kWatchSetting[] = "watch/seconds";
 
 QRect Scaled(const QRect& r, double fit) {
   return QRect(QPoint(int(std::lround(r.left() * fit)), int(std::lround(r.top() * fit))),
@@ -54,8 +55,8 @@ Form1::SteadyClock ProcessSteadyClock() {
 
 }  // namespace
 
-Form1::Form1(tavelune::Runtime runtime, QWidget* parent)
-    : QWidget(parent), runtime_(runtime), steady_(ProcessSteadyClock()) {
+Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* parent)
+    : QWidget(parent), player_(runtime, workers), runtime_(runtime), steady_(ProcessSteadyClock()) {
   setObjectName("Form1");
   setWindowTitle("Form1");
   setMinimumSize(kMinimumClient);
@@ -75,25 +76,63 @@ Form1::Form1(tavelune::Runtime runtime, QWidget* parent)
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   // Queued: the figure is painted again, and a failure told, outside the paint event.
   connect(Picture1, &PictureBox::densityChanged, this, &Form1::Picture1_DensityChanged, Qt::QueuedConnection);
-  connect(Picture1, &PictureBox::doubleClicked, this, [this] { SetFullScreen(true); });
-  connect(Picture1, &PictureBox::clicked, this, [this] {
-    if (isFullScreen()) Command1_Click();
-  });
+  connect(Picture1, &PictureBox::doubleClicked, this, [this] { SetFullScreen(!isFullScreen()); });
+  connect(Picture1, &PictureBox::clicked, this, &Form1::FullScreenClicked);
   connect(Picture1, &PictureBox::pointerMoved, this, &Form1::ShowPointer);
 
-  frames_.setInterval(UnfoldingFigure::kFrameMilliseconds);
-  frames_.setTimerType(Qt::PreciseTimer);
-  connect(&frames_, &QTimer::timeout, this, &Form1::Picture1_Frame);
-  slideshow_.setSingleShot(true);
-  connect(&slideshow_, &QTimer::timeout, this, &Form1::Command1_Click);
+  next_call_.setSingleShot(true);
+  next_call_.setTimerType(Qt::PreciseTimer);
+  connect(&next_call_, &QTimer::timeout, this, &Form1::Picture1_Frame);
+  pending_click_.setSingleShot(true);
+  connect(&pending_click_, &QTimer::timeout, this, [this] {
+    if (isFullScreen()) Command1_Click();
+  });
   pointer_idle_.setSingleShot(true);
   pointer_idle_.setInterval(kPointerHidesAfterMilliseconds);
   connect(&pointer_idle_, &QTimer::timeout, this, [this] {
     if (isFullScreen()) setCursor(Qt::BlankCursor);
   });
 
-  CreateActions();
-  FigureChanged();
+  actions_ = std::make_unique<WindowActions>(this);
+  ConnectActions();
+  Answered({});
+}
+
+void Form1::ConnectActions() {
+  const WindowActions& a = *actions_;
+  connect(a.CopyAction, &QAction::triggered, this, &Form1::CopyFigure);
+  connect(a.CopyCodeAction, &QAction::triggered, this, [this] { CopyCode(FigureCode()); });
+  connect(a.SaveAsAction, &QAction::triggered, this, [this] {
+    if (const QString failure = SaveFigureAs(this, Picture1->Surface(), FigureCode()); !failure.isEmpty()) ReportFailure(failure);
+  });
+  connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
+  connect(a.WatchAction, &QAction::triggered, this, [this](bool on) {
+    Watch(on ? WindowActions::kWatchSecondsFromMenu : 0);
+    QSettings().setValue(kWatchSetting, player_.WatchSeconds());
+  });
+  connect(a.FullScreenAction, &QAction::triggered, this, &Form1::SetFullScreen);
+  auto pause = [this] { return actions_->SlideshowPauses->checkedAction()->data().toDouble(); };
+  connect(a.SlideshowAction, &QAction::triggered, this, [this, pause](bool on) { Slideshow(on ? pause() : 0); });
+  connect(a.SlideshowPauses, &QActionGroup::triggered, this, [this, pause] {
+    if (player_.SlideshowSeconds() > 0) Slideshow(pause());
+  });
+  connect(a.PreviousAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Back); });
+  connect(a.NextAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Forward); });
+  connect(a.ScreensaverAction, &QAction::triggered, this, [this] {
+    const ScreensaverListing listing = AddTaveluneToScreensavers();
+    QMessageBox box(listing.ok ? QMessageBox::Information : QMessageBox::Warning, tr("Use as Screensaver"),
+                    listing.message, QMessageBox::Ok, this);
+    box.exec();
+  });
+  connect(a.ContextMenuAction, &QAction::triggered, this, [this] {
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, Picture1->rect().center(),
+                            Picture1->mapToGlobal(Picture1->rect().center()));
+    QCoreApplication::sendEvent(Picture1, &event);
+  });
+  connect(a.AboutAction, &QAction::triggered, this, &Form1::ShowAbout);
+  connect(a.QuitAction, &QAction::triggered, this, &QWidget::close);
+  Picture1->addActions(a.ContextMenu());
+  Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void Form1::showEvent(QShowEvent* event) {
@@ -107,162 +146,68 @@ void Form1::showEvent(QShowEvent* event) {
 }
 
 void Form1::Form_Load() {
-  Handle([this]() -> QString {
-    if (ReseedFromClock(runtime_) == Status::kFailed) return tr("The random source could not be seeded from the clock.");
-    update();  // the window's own client area shows its background
-    // The first figure is painted at the screen's own pixel density.
-    if (Picture1->WantedScale() != Picture1->Surface().Scale()) {
-      if (const QString failure = PaintAtScale(Picture1->WantedScale()); !failure.isEmpty()) return failure;
-    }
-    auto& surface = Picture1->Surface();
-    if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed) return tr("The surface could not be made black.");
-    if (surface.SetFillSolid() == Status::kFailed) return tr("The surface could not be set to fill its circles.");
-    fre = 1;
-    fgr = 1;
-    fbl = 1;
-    fr = 1;
-    return PaintFirstFigure(surface);
-  });
-  Remember();
-  FigureChanged();
+  if (ReseedFromClock(runtime_) == Status::kFailed) return ReportFailure(tr("The random source could not be seeded from the clock."));
+  update();  // the window's own client area shows its background
+  // The first figure is painted at the screen's own pixel density.
+  if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1_DensityChanged(Picture1->WantedScale());
+  auto& surface = Picture1->Surface();
+  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed) return ReportFailure(tr("The surface could not be made black."));
+  if (surface.SetFillSolid() == Status::kFailed) return ReportFailure(tr("The surface could not be set to fill its circles."));
+  const std::optional<tavelune::CodedFigure> first = first_figure_;
+  Play([&first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
 }
 
-QString Form1::PaintFirstFigure(tavelune::RasterSurface& surface) {
-  if (!first_figure_.random) return PaintNewFigure(surface);
-  figure_ = std::move(first_figure_);
-  if (watch_seconds_ > 0) {
-    BeginUnfolding();
-  } else {
-    Directions() = RepaintFigure(figure_, surface);
-  }
-  return {};
+void Form1::Command1_Click() { Play(&FigurePlayer::New); }
+
+void Form1::Picture1_Frame() { Play(&FigurePlayer::Frame); }
+
+void Form1::Watch(double seconds) {
+  Play([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
 }
 
-// A new figure from the clock: painted at once, or, when watching, begun.
-QString Form1::PaintNewFigure(tavelune::RasterSurface& surface) {
-  figure_ = {};
-  if (watch_seconds_ <= 0) {
-    if (DrawFigure(*this, surface, runtime_, &figure_) == Status::kFailed) return tr("The figure could not be seeded from the clock.");
-    return {};
-  }
-  if (ReseedFromClock(runtime_) == Status::kFailed) return tr("The figure could not be seeded from the clock.");
-  figure_ = {runtime_.random.Clone(), Directions()};
-  BeginUnfolding();
-  return {};
+void Form1::Slideshow(double seconds) {
+  player_.Slideshow(seconds, steady_());
+  Answered({});
 }
 
-void Form1::Command1_Click() {
-  FinishUnfolding();  // the rest computed: the next figure starts from the directions it leaves
-  Handle([this]() -> QString {
-    auto& surface = Picture1->Surface();
-    if (surface.Clear() == Status::kFailed) return tr("The surface could not be cleared.");
-    return PaintNewFigure(surface);
-  });
-  Remember();
-  FigureChanged();
+void Form1::RestoreChoices() {
+  const double seconds = QSettings().value(kWatchSetting, 0.0).toDouble();
+  if (std::isfinite(seconds) && seconds > 0 && seconds <= kMostWatchSeconds) Watch(seconds);
 }
-
-void Form1::SetFirstFigure(FigureStart start) { first_figure_ = std::move(start); }
 
 std::optional<std::string> Form1::FigureCode() const {
-  return figure_.random ? tavelune::CodeOf(figure_) : std::nullopt;
+  return player_.Figure() ? std::optional(player_.Figure()->Code()) : std::nullopt;
 }
 
-// The figure now on the surface joins the run's history, after the one shown before it;
-// any that stood ahead of that are dropped, as a browser's are.
-void Form1::Remember() {
-  if (!figure_.random) return;
-  if (!history_.empty()) history_.resize(shown_ + 1);
-  history_.push_back(Copy(figure_));
-  shown_ = history_.size() - 1;
+// A call to the player stops at its first failure; the user is told, and the program keeps running.
+template <typename Call>
+void Form1::Play(Call call) {
+  try {
+    Answered(std::invoke(call, player_, Picture1->Surface(), steady_()));
+  } catch (const std::exception& e) {
+    ReportFailure(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
+  }
 }
 
-void Form1::ShowFromHistory(std::size_t index) {
-  if (index >= history_.size()) return;
-  FinishUnfolding();
-  Handle([this, index]() -> QString {
-    auto& surface = Picture1->Surface();
-    if (surface.Clear() == Status::kFailed) return tr("The surface could not be cleared.");
-    figure_ = Copy(history_[index]);
-    shown_ = index;
-    Directions() = RepaintFigure(figure_, surface);
-    return {};
-  });
-  FigureChanged();
-}
-
-void Form1::PreviousFigure() {
-  if (shown_ > 0) ShowFromHistory(shown_ - 1);
-}
-
-void Form1::NextFigure() { ShowFromHistory(shown_ + 1); }
-
-void Form1::FigureChanged() {
+// What the player did, shown: the figure, its code and the history's ends; and the next call
+// it asks for.
+void Form1::Answered(const FigurePlayer::Answer& answer) {
+  if (answer.fault == FigurePlayer::Fault::kNotCleared) ReportFailure(tr("The surface could not be cleared."));
+  if (answer.fault == FigurePlayer::Fault::kNoSeed) ReportFailure(tr("The figure could not be seeded from the clock."));
+  const WindowActions& a = *actions_;
   const std::optional<std::string> code = FigureCode();
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
-  for (QAction* action : {CopyAction, CopyCodeAction, SaveAsAction}) action->setEnabled(code.has_value());
-  PreviousAction->setEnabled(shown_ > 0 && !history_.empty());
-  NextAction->setEnabled(shown_ + 1 < history_.size());
-  Picture1->update();
-  if (!unfolding_) FigureComplete();
-}
-
-// Watching.
-
-void Form1::Watch(double seconds) {
-  watch_seconds_ = std::max(0.0, seconds);
-  WatchAction->setChecked(watch_seconds_ > 0);
-  if (watch_seconds_ <= 0 && unfolding_) {
-    // The figure is completed at once.
-    unfolding_->PaintUpTo(UnfoldingFigure::kSteps, Picture1->Surface());
-    FinishUnfolding();
-    FigureChanged();
-  }
-}
-
-
-void Form1::BeginUnfolding() {
-  unfolding_ = std::make_unique<UnfoldingFigure>(figure_);
-  unfolding_began_ = steady_();
-  slideshow_.stop();
-  frames_.start();
-}
-
-void Form1::Picture1_Frame() {
-  if (!unfolding_) return;
-  const double elapsed = steady_() - unfolding_began_;
-  unfolding_->PaintUpTo(unfolding_->StepsDue(elapsed, watch_seconds_, UnfoldingFigure::kMostStepsPerFrame), Picture1->Surface());
-  Directions() = unfolding_->directions();
-  Picture1->update();
-  if (unfolding_->Complete()) {
-    FinishUnfolding();
-    FigureComplete();
-  }
-}
-
-// Ends the unfolding figure, if any: what is not yet painted is computed, so that the
-// directions are those the whole figure leaves.
-void Form1::FinishUnfolding() {
-  if (!unfolding_) return;
-  frames_.stop();
-  unfolding_->Skip();
-  Directions() = unfolding_->directions();
-  unfolding_.reset();
-}
-
-// The slideshow.
-
-void Form1::Slideshow(double seconds) {
-  slideshow_seconds_ = std::max(0.0, seconds);
-  SlideshowAction->setChecked(slideshow_seconds_ > 0);
-  slideshow_.stop();
-  if (!unfolding_) FigureComplete();
-}
-
-void Form1::FigureComplete() {
-  if (slideshow_seconds_ > 0 && loaded_) slideshow_.start(static_cast<int>(std::lround(slideshow_seconds_ * 1000)));
+  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction}) action->setEnabled(code.has_value());
+  a.PreviousAction->setEnabled(player_.CanGoBack());
+  a.NextAction->setEnabled(player_.CanGoForward());
+  a.WatchAction->setChecked(player_.WatchSeconds() > 0);
+  a.SlideshowAction->setChecked(player_.SlideshowSeconds() > 0);
+  if (answer.painted) Picture1->update();
+  const double wait = player_.NextCall() - steady_();
+  if (!loaded_ || !std::isfinite(wait)) return next_call_.stop();
+  next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
 // The layout: as designed wherever it fits, scaled down where the screen is too small for
@@ -288,7 +233,10 @@ void Form1::FitToScreen() {
 
 void Form1::LayOut() {
   if (isFullScreen()) {
-    const int side = std::min(width(), height());
+    // As large as the screen allows, and no larger than the largest surface: one device
+    // pixel for each of the figure's, centred on black.
+    const int largest = int(RasterSurface::kMaxScale * RasterSurface::kSize / devicePixelRatioF());
+    const int side = std::min({width(), height(), largest});
     Picture1->move((width() - side) / 2, (height() - side) / 2);
     Picture1->SetSide(side);
     return;
@@ -304,15 +252,20 @@ void Form1::resizeEvent(QResizeEvent* event) {
   LayOut();
 }
 
+// Back from full screen, the window is where it was, its frame (and title bar) included.
 void Form1::SetFullScreen(bool on) {
-  FullScreenAction->setChecked(on);
+  actions_->FullScreenAction->setChecked(on);
   if (on == isFullScreen()) return;
   if (on) {
-    normal_geometry_ = geometry();
+    normal_position_ = frameGeometry().topLeft();
+    normal_size_ = size();
     showFullScreen();
   } else {
     showNormal();
-    if (normal_geometry_.isValid()) setGeometry(normal_geometry_);
+    if (normal_size_.isValid()) {
+      resize(normal_size_);
+      move(normal_position_);
+    }
   }
 }
 
@@ -322,7 +275,7 @@ void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
   const bool full = isFullScreen();
-  FullScreenAction->setChecked(full);
+  actions_->FullScreenAction->setChecked(full);
   Command1->setVisible(!full);
   setStyleSheet(full ? "Form1 { background: black; }" : QString());
   setMouseTracking(full);
@@ -331,6 +284,7 @@ void Form1::changeEvent(QEvent* event) {
     Picture1->setFocus();
     pointer_idle_.start();
   } else {
+    pending_click_.stop();
     pointer_idle_.stop();
     unsetCursor();
     Command1->setFocus();
@@ -342,6 +296,24 @@ void Form1::ShowPointer() {
   if (!isFullScreen()) return;
   unsetCursor();
   pointer_idle_.start();
+}
+
+// In full screen a click anywhere paints a new figure, once it is plain that it is not the
+// first of a double click, which leaves full screen.
+void Form1::FullScreenClicked() {
+  if (!isFullScreen()) return;
+  if (pending_click_.isActive()) return pending_click_.stop();  // the double click's second release
+  pending_click_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) FullScreenClicked();
+  QWidget::mouseReleaseEvent(event);
+}
+
+void Form1::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && isFullScreen()) SetFullScreen(false);
+  QWidget::mouseDoubleClickEvent(event);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {
@@ -368,61 +340,29 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// Painting at another scale, keeping and copying.
-
-void Form1::Picture1_DensityChanged(double scale) {
-  Handle([this, scale] { return PaintAtScale(scale); });
-}
-
 // A new surface at `scale` with the figure on it, if there is one, in place of the old; the
 // old one stays where the new one cannot be had. An unfolding figure goes on from as far as
 // it had come.
-QString Form1::PaintAtScale(double scale) {
-  std::unique_ptr<tavelune::RasterSurface> surface;
+void Form1::Picture1_DensityChanged(double scale) {
   try {
-    surface = Picture1->NewSurface(scale);
+    std::unique_ptr<RasterSurface> surface = Picture1->NewSurface(scale);
+    player_.PaintAgain(*surface);
+    Picture1->Adopt(std::move(surface));
   } catch (const std::bad_alloc&) {
-    return tr("There is not enough memory for the figure at this screen's pixel density.");
+    ReportFailure(tr("There is not enough memory for the figure at this screen's pixel density."));
   }
-  PaintAgain(figure_, unfolding_, *surface);
-  Picture1->Adopt(std::move(surface));
-  return {};
 }
 
-QString Form1::SaveFigure(const QString& path) const {
-  return WritePng(FigureImage(Picture1->Surface(), FigureCode()), path);
-}
+QString Form1::SaveFigure(const QString& path) const { return ::SaveFigure(Picture1->Surface(), FigureCode(), path); }
 
-void Form1::CopyFigure() const {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(FigureImage(Picture1->Surface(), FigureCode()));
-}
+void Form1::CopyFigure() const { ::CopyFigure(Picture1->Surface(), FigureCode()); }
 
-void Form1::CopyCode() const {
-  const std::optional<std::string> code = FigureCode();
-  if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && code) clipboard->setText(QString::fromStdString(*code));
-}
-
-void Form1::SaveFigureAs() {
-  QFileDialog dialog(this, tr("Save As"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilter(tr("PNG images (*.png)"));
-  dialog.setDefaultSuffix("png");
-  dialog.selectFile(QString("tavelune-%1.png").arg(QString::fromStdString(FigureCode().value_or("figure"))));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString failure = SaveFigure(dialog.selectedFiles().constFirst());
-  if (!failure.isEmpty()) ReportFailure(failure);
-}
-
-// A handler stops at its first failure; the user is told, and the program keeps running.
-template <typename Steps>
-void Form1::Handle(Steps steps) {
-  QString failure;
-  try {
-    failure = steps();
-  } catch (const std::exception& e) {
-    failure = tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what()));
-  }
-  if (!failure.isEmpty()) ReportFailure(failure);
+void Form1::ShowAbout() {
+  QMessageBox::about(this, tr("About tavelune"),
+                     tr("<p><b>tavelune %1</b></p><p>Abstract figures, each five strokes of 100,000 discs.</p>"
+                        "<p>%2</p>")
+                         .arg(QCoreApplication::applicationVersion(),
+                              QString::fromStdString(tavelune::DescribeKernelPaths()).toHtmlEscaped()));
 }
 
 void Form1::ReportFailure(const QString& what) {

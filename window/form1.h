@@ -7,30 +7,26 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "figure/directions.h"
-#include "figure/draw_figure.h"
-#include "figure/unfolding_figure.h"
+#include "figure/figure_code.h"
+#include "figure/figure_player.h"
 #include "runtime/runtime.h"
+#include "runtime/worker_pool.h"
 #include "window/picture_box.h"
+#include "window/window_actions.h"
 
-class QAction;
-
-// The program's one window: the surface, the "new" button, and the directions that the
-// figures carry from one to the next (fre, fgr, fbl, fr, inherited as public fields).
-//
-// Beyond that, all in the picture's context menu and on the keyboard: a figure can unfold
-// as the user watches, fill the screen, follow the last after a pause, and the figures of
-// the run can be gone through again.
-class Form1 : public QWidget, public tavelune::Directions {
+// The program's one window: the surface and the "new" button. The show itself (the figure,
+// the directions carried from each to the next, watching, the slideshow and the history) is
+// the player's; the window lays out, takes keys and clicks, and shows what the player paints.
+class Form1 : public QWidget {
   Q_OBJECT
 
  public:
   // Seconds on a steady clock, for the pace of an unfolding figure and of the slideshow.
   using SteadyClock = std::function<double()>;
 
-  explicit Form1(tavelune::Runtime runtime = tavelune::ProcessRuntime(), QWidget* parent = nullptr);
+  explicit Form1(tavelune::Runtime runtime = tavelune::ProcessRuntime(),
+                 tavelune::WorkerPool& workers = tavelune::ProcessWorkers(), QWidget* parent = nullptr);
 
   PictureBox* Picture1 = nullptr;
   QPushButton* Command1 = nullptr;
@@ -41,99 +37,67 @@ class Form1 : public QWidget, public tavelune::Directions {
   void Command1_Click();
 
   // The first figure is this one instead of a new one; "new" goes on from there.
-  void SetFirstFigure(tavelune::FigureStart start);
+  void SetFirstFigure(std::optional<tavelune::CodedFigure> first) { first_figure_ = first; }
   // The code of the figure on the surface; nothing while there is none.
   std::optional<std::string> FigureCode() const;
+  // The directions the next figure starts from.
+  const tavelune::Directions& Directions() const { return player_.directions(); }
   // The figure again at the screen's new pixel density: the same discs, the directions
   // left as they are.
   void Picture1_DensityChanged(double scale);
   // Writes the figure as PNG at the surface's device pixels; returns what went wrong, or nothing.
   QString SaveFigure(const QString& path) const;
-  // The figure to the clipboard as an image, or its code as text.
   void CopyFigure() const;
-  void CopyCode() const;
-  // Asks for a file name, then saves.
-  void SaveFigureAs();
-  // Adds tavelune to the user's list of xscreensaver's screensavers, and says how that went.
-  void UseAsScreensaver();
 
   // Each figure unfolds over `seconds`; 0 paints each at once, as the window always has.
   void Watch(double seconds);
-  double WatchSeconds() const { return watch_seconds_; }
-  // Takes the choice of watching that the user made in an earlier run, if any.
+  // Takes the choices the user made in an earlier run, if any.
   void RestoreChoices();
   // A new figure `seconds` after the last is complete; 0 ends the slideshow.
   void Slideshow(double seconds);
   // The figure alone on the screen, as large as it allows, or back in the window.
   void SetFullScreen(bool on);
-  // The figures shown before and after this one in the run, repainted from their codes.
-  void PreviousFigure();
-  void NextFigure();
-  // One frame of an unfolding figure: paints what is due by now.
+  // What the player has due by now: an unfolding figure's frame, the slideshow's next figure.
   void Picture1_Frame();
   // The clock that paces watching and the slideshow; tests give a fake one.
   void SetSteadyClock(SteadyClock clock) { steady_ = std::move(clock); }
-  bool Unfolding() const { return unfolding_ != nullptr; }
+  bool Unfolding() const { return player_.Unfolding(); }
   // How many of the unfolding figure's steps are painted.
-  long UnfoldedSteps() const { return unfolding_ ? unfolding_->Steps() : tavelune::UnfoldingFigure::kSteps; }
-
-  // The four fields as one value, for the generator.
-  tavelune::Directions& Directions() { return *this; }
-
-  QAction* CopyAction = nullptr;
-  QAction* CopyCodeAction = nullptr;
-  QAction* SaveAsAction = nullptr;
-  QAction* NewAction = nullptr;
-  QAction* WatchAction = nullptr;
-  QAction* FullScreenAction = nullptr;
-  QAction* SlideshowAction = nullptr;
-  QAction* PreviousAction = nullptr;
-  QAction* NextAction = nullptr;
-  QAction* ScreensaverAction = nullptr;
+  long UnfoldedSteps() const { return player_.Steps(); }
+  const WindowActions& Actions() const { return *actions_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void CreateActions();
-  template <typename Steps>
-  void Handle(Steps steps);
+  void ConnectActions();
+  template <typename Call>
+  void Play(Call call);
+  void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
-  QString PaintFirstFigure(tavelune::RasterSurface& surface);
-  QString PaintNewFigure(tavelune::RasterSurface& surface);
-  QString PaintAtScale(double scale);
-  void BeginUnfolding();
-  void FinishUnfolding();
-  void ShowFromHistory(std::size_t index);
-  void Remember();
-  void FigureChanged();
-  void FigureComplete();
+  void ShowAbout();
   void LayOut();
   void FitToScreen();
   void ShowPointer();
+  void FullScreenClicked();
 
+  tavelune::FigurePlayer player_;
   tavelune::Runtime runtime_;
+  std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;
-  tavelune::FigureStart figure_;  // no random source while the surface holds no figure
-  tavelune::FigureStart first_figure_;
-
-  std::vector<tavelune::FigureStart> history_;
-  std::size_t shown_ = 0;  // the index in history_ of the figure on the surface
-
+  std::optional<tavelune::CodedFigure> first_figure_;
   SteadyClock steady_;
-  double watch_seconds_ = 0;
-  std::unique_ptr<tavelune::UnfoldingFigure> unfolding_;
-  double unfolding_began_ = 0;
-  QTimer frames_;
-
-  double slideshow_seconds_ = 0;
-  QTimer slideshow_;
+  QTimer next_call_;
+  QTimer pending_click_;  // a click in full screen waits to be told from a double click
 
   double fit_ = 1;  // the layout's size on a screen too small for it, at most 1
-  QRect normal_geometry_;
+  QPoint normal_position_;  // the window's frame, before full screen
+  QSize normal_size_;
   QTimer pointer_idle_;
 };

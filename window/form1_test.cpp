@@ -125,7 +125,7 @@ class Form1Test : public QObject {
     // What the press must give: a black surface, then the next figure from the same
     // random state and the directions the first figure left.
     Pcg32Source randomThen = random;
-    Directions directionsThen = form;
+    Directions directionsThen = form.Directions();
     RasterSurface expected;
     QVERIFY(expected.SetFillSolid() == Status::kOk);
     QVERIFY(DrawFigure(directionsThen, expected, {clock, randomThen}) == Status::kOk);
@@ -134,10 +134,10 @@ class Form1Test : public QObject {
     const auto second = PixelsOf(form.Picture1->Surface());
     QVERIFY(second != first);
     QVERIFY(second == PixelsOf(expected));
-    QCOMPARE(form.fre, directionsThen.fre);
-    QCOMPARE(form.fgr, directionsThen.fgr);
-    QCOMPARE(form.fbl, directionsThen.fbl);
-    QCOMPARE(form.fr, directionsThen.fr);
+    QCOMPARE(form.Directions().fre, directionsThen.fre);
+    QCOMPARE(form.Directions().fgr, directionsThen.fgr);
+    QCOMPARE(form.Directions().fbl, directionsThen.fbl);
+    QCOMPARE(form.Directions().fr, directionsThen.fr);
   }
 
   void takesABurstOfPressesOneByOne() {
@@ -179,7 +179,7 @@ class Form1Test : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto code = form.FigureCode();
     QVERIFY(code.has_value());
-    const Directions left = form;
+    const Directions left = form.Directions();
 
     form.Picture1_DensityChanged(2);
     const RasterSurface& sharp = form.Picture1->Surface();
@@ -187,11 +187,11 @@ class Form1Test : public QObject {
     QCOMPARE(form.Picture1->Image().devicePixelRatio(), 2.0);
     RasterSurface expected(500, 500, 2);
     QVERIFY(expected.SetFillSolid() == Status::kOk);
-    (void)RepaintFigure(StartOf(*DecodeFigure(*code)), expected);
+    (void)RepaintFigure(*DecodeFigure(*code), expected);
     QVERIFY(PixelsOf(sharp) == PixelsOf(expected));
     QCOMPARE(form.FigureCode(), code);
-    QCOMPARE(form.fre, left.fre);
-    QCOMPARE(form.fr, left.fr);
+    QCOMPARE(form.Directions().fre, left.fre);
+    QCOMPARE(form.Directions().fr, left.fr);
 
     Pcg32Source randomThen = random;
     Directions directionsThen = left;
@@ -232,19 +232,19 @@ class Form1Test : public QObject {
     Pcg32Source random;
     const CodedFigure coded{0x0123456789abcdefULL, {-1, 1, -1, 1}};
     Form1 form({clock, random});
-    form.SetFirstFigure(StartOf(coded));
+    form.SetFirstFigure(coded);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.FigureCode(), std::optional<std::string>(EncodeFigure(coded)));
     QCOMPARE(form.Picture1->toolTip(), QString::fromStdString(EncodeFigure(coded)));
     RasterSurface expected;
     QVERIFY(expected.SetFillSolid() == Status::kOk);
-    const Directions left = RepaintFigure(StartOf(coded), expected);
+    const Directions left = RepaintFigure(coded, expected);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(expected));
-    QCOMPARE(form.fre, left.fre);
-    QCOMPARE(form.fgr, left.fgr);
-    QCOMPARE(form.fbl, left.fbl);
-    QCOMPARE(form.fr, left.fr);
+    QCOMPARE(form.Directions().fre, left.fre);
+    QCOMPARE(form.Directions().fgr, left.fgr);
+    QCOMPARE(form.Directions().fbl, left.fbl);
+    QCOMPARE(form.Directions().fr, left.fr);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     QVERIFY(form.FigureCode() != std::optional<std::string>(EncodeFigure(coded)));
   }
@@ -306,9 +306,9 @@ class Form1Test : public QObject {
     QCOMPARE(firstItem, QString("Copy"));
   }
 
-  // Watching: at every moment the picture is the figure's first discs, and in the end the
-  // whole figure, as painted at once. The pace comes from a fake clock.
-  void aWatchedFigureUnfoldsInOrderAndEndsAsThePaintedOne() {
+  // Watching: the window's frames, paced by its clock, unfold the figure to the whole
+  // figure as painted at once (the player's own tests follow every frame).
+  void aWatchedFigureUnfoldsThroughTheWindowsFrames() {
     testing::FixedClock clock;
     Pcg32Source random;
     double now = 0;
@@ -318,33 +318,17 @@ class Form1Test : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.Unfolding());
-    const FigureStart start = StartOf(*DecodeFigure(*form.FigureCode()));
-    UnfoldingFigure reference(start);
-    RasterSurface expected;
-    QVERIFY(expected.SetFillSolid() == Status::kOk);
-    for (const double at : {0.5, 1.25, 3.0, 4.999}) {
-      now = at;
-      // A frame paints what is due, within its budget; the frames after it catch up.
-      const long due = static_cast<long>(std::ceil(UnfoldingFigure::kSteps * at / 5));
-      for (long before = -1; form.UnfoldedSteps() != before;) {
-        before = form.UnfoldedSteps();
-        form.Picture1_Frame();
-        reference.PaintUpTo(form.UnfoldedSteps(), expected);
-        QVERIFY2(PixelsOf(form.Picture1->Surface()) == PixelsOf(expected), qPrintable(QString::number(at)));
-      }
-      QCOMPARE(form.UnfoldedSteps(), due);
-      QVERIFY(form.Unfolding());
-    }
+    const CodedFigure start = *DecodeFigure(*form.FigureCode());
+    now = 2.5;
+    form.Picture1_Frame();
+    QCOMPARE(form.UnfoldedSteps(), UnfoldingFigure::kMostStepsPerFrame);
     now = 5;
     while (form.Unfolding()) form.Picture1_Frame();
     RasterSurface atOnce;
     QVERIFY(atOnce.SetFillSolid() == Status::kOk);
     const Directions left = RepaintFigure(start, atOnce);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(atOnce));
-    QCOMPARE(form.fre, left.fre);
-    QCOMPARE(form.fgr, left.fgr);
-    QCOMPARE(form.fbl, left.fbl);
-    QCOMPARE(form.fr, left.fr);
+    QVERIFY(form.Directions() == left);
   }
 
   // "new" while a figure unfolds: the rest is computed at once, so the next figure begins
@@ -358,7 +342,7 @@ class Form1Test : public QObject {
     form.Watch(5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const FigureStart first = StartOf(*DecodeFigure(*form.FigureCode()));
+    const CodedFigure first = *DecodeFigure(*form.FigureCode());
     now = 0.7;
     form.Picture1_Frame();
     RecordingSurface ignored;
@@ -376,7 +360,7 @@ class Form1Test : public QObject {
     QVERIFY(!form.Unfolding());
     RasterSurface whole;
     QVERIFY(whole.SetFillSolid() == Status::kOk);
-    (void)RepaintFigure(StartOf(*second), whole);
+    (void)RepaintFigure(*second, whole);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(whole));
     form.close();  // closing while unfolding is taken at once
     QVERIFY(!form.isVisible());
@@ -395,32 +379,32 @@ class Form1Test : public QObject {
       QTest::mouseClick(form.Command1, Qt::LeftButton);
       codes.push_back(*form.FigureCode());
     }
-    QVERIFY(!form.NextAction->isEnabled());
+    QVERIFY(!form.Actions().NextAction->isEnabled());
     auto shows = [&form](const std::string& code) {
       RasterSurface expected;
       (void)expected.SetFillSolid();
-      const Directions left = RepaintFigure(StartOf(*DecodeFigure(code)), expected);
+      const Directions left = RepaintFigure(*DecodeFigure(code), expected);
       return form.FigureCode() == code && PixelsOf(form.Picture1->Surface()) == PixelsOf(expected) &&
-             form.fre == left.fre && form.fgr == left.fgr && form.fbl == left.fbl && form.fr == left.fr;
+             form.Directions().fre == left.fre && form.Directions().fgr == left.fgr && form.Directions().fbl == left.fbl && form.Directions().fr == left.fr;
     };
-    form.PreviousAction->trigger();
-    form.PreviousAction->trigger();
+    form.Actions().PreviousAction->trigger();
+    form.Actions().PreviousAction->trigger();
     QVERIFY(shows(codes[0]));
-    QVERIFY(!form.PreviousAction->isEnabled());
-    form.NextAction->trigger();
+    QVERIFY(!form.Actions().PreviousAction->isEnabled());
+    form.Actions().NextAction->trigger();
     QVERIFY(shows(codes[1]));
-    QVERIFY(form.NextAction->isEnabled());
+    QVERIFY(form.Actions().NextAction->isEnabled());
 
-    form.CopyCodeAction->trigger();
+    form.Actions().CopyCodeAction->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(codes[1]));
 
-    const Directions left = form;
+    const Directions left = form.Directions();
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     const auto fourth = DecodeFigure(*form.FigureCode());
     QCOMPARE(fourth->directions.fre, left.fre);
     QCOMPARE(fourth->directions.fr, left.fr);
-    QVERIFY(!form.NextAction->isEnabled());
-    form.PreviousAction->trigger();
+    QVERIFY(!form.Actions().NextAction->isEnabled());
+    form.Actions().PreviousAction->trigger();
     QVERIFY(shows(codes[1]));
   }
 
@@ -433,7 +417,7 @@ class Form1Test : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const std::string code = *form.FigureCode();
-    form.FullScreenAction->trigger();
+    form.Actions().FullScreenAction->trigger();
     QTRY_VERIFY(form.isFullScreen());
     const QSize screen = form.size();
     const int side = std::min(screen.width(), screen.height());
@@ -442,7 +426,7 @@ class Form1Test : public QObject {
     QTRY_COMPARE(form.Picture1->Surface().Width(), side);
     RasterSurface expected(500, 500, side / 500.0);
     (void)expected.SetFillSolid();
-    (void)RepaintFigure(StartOf(*DecodeFigure(code)), expected);
+    (void)RepaintFigure(*DecodeFigure(code), expected);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(expected));
 
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -463,7 +447,7 @@ class Form1Test : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto first = form.FigureCode();
     form.Slideshow(1);
-    QVERIFY(form.SlideshowAction->isChecked());
+    QVERIFY(form.Actions().SlideshowAction->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(form.FigureCode() != first, 10000);
     form.Slideshow(0);
   }

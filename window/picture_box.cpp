@@ -15,7 +15,7 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 }
 
 double PictureBox::WantedScale() const {
-  return RasterSurface::SaneScale(devicePixelRatioF() * side_ / RasterSurface::kSize);
+  return RasterSurface::ScaleToFit(devicePixelRatioF() * side_);
 }
 
 void PictureBox::SetSide(int side) {

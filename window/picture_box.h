@@ -20,7 +20,7 @@ class PictureBox : public QWidget {
   // The surface's pixels, tagged with its scale; shares them, no copy.
   const QImage& Image() const { return image_; }
   // The scale the screen asks for: its device pixel ratio times the box's size against the
-  // surface's, or 1 where that is not sane.
+  // surface's, as near as the scales go (the figure is then drawn to fit).
   double WantedScale() const;
   // Shows the surface `side` pixels across instead of its own 500: smaller on a screen too
   // small for the window, larger in full screen. The figure is then painted again at the

@@ -1,0 +1,56 @@
+#include "window/window_actions.h"
+
+#include <QMenu>
+
+namespace {
+
+QAction* Separator(QObject* parent) {
+  auto* separator = new QAction(parent);
+  separator->setSeparator(true);
+  return separator;
+}
+
+}  // namespace
+
+WindowActions::WindowActions(QWidget* window) : window_(window) {
+  auto action = [window](const QString& text, std::initializer_list<QKeySequence> keys = {}) {
+    auto* a = new QAction(text, window);
+    a->setShortcuts(QList<QKeySequence>(keys));
+    a->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(a);  // its shortcuts work anywhere in the window
+    return a;
+  };
+  CopyAction = action(QWidget::tr("Copy"), {QKeySequence::Copy});
+  CopyCodeAction = action(QWidget::tr("Copy Code"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+  SaveAsAction = action(QWidget::tr("Save As\u2026"), {QKeySequence::Save});
+  NewAction = action(QWidget::tr("New Figure"), {QKeySequence::New, QKeySequence(Qt::Key_F5)});
+  WatchAction = action(QWidget::tr("Watch It Paint"), {QKeySequence(Qt::Key_W)});
+  FullScreenAction = action(QWidget::tr("Full Screen"), {QKeySequence(Qt::Key_F11)});
+  SlideshowAction = action(QWidget::tr("Slideshow"));
+  PreviousAction = action(QWidget::tr("Previous Figure"), {QKeySequence(Qt::ALT | Qt::Key_Left)});
+  NextAction = action(QWidget::tr("Next Figure"), {QKeySequence(Qt::ALT | Qt::Key_Right)});
+  ScreensaverAction = action(QWidget::tr("Use as Screensaver"));
+  // Shift+F10 opens the context menu, as the Menu key does.
+  ContextMenuAction = action(QWidget::tr("Context Menu"), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+  AboutAction = action(QWidget::tr("About tavelune"));
+  QuitAction = action(QWidget::tr("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+  QuitAction->setMenuRole(QAction::QuitRole);
+  for (QAction* a : {WatchAction, FullScreenAction, SlideshowAction}) a->setCheckable(true);
+
+  SlideshowPauses = new QActionGroup(window);
+  for (const int seconds : kSlideshowPauses) {
+    QAction* pause = SlideshowPauses->addAction(QWidget::tr("%n Seconds", nullptr, seconds));
+    pause->setCheckable(true);
+    pause->setData(seconds);
+    pause->setChecked(seconds == kSlideshowSecondsFromMenu);
+  }
+}
+
+QList<QAction*> WindowActions::ContextMenu() const {
+  auto* pauses = new QMenu(QWidget::tr("Slideshow Pause"), window_);
+  pauses->addActions(SlideshowPauses->actions());
+  QWidget* parent = window_;
+  return {CopyAction,       CopyCodeAction,        SaveAsAction,     Separator(parent), WatchAction,
+          FullScreenAction, SlideshowAction,       pauses->menuAction(), Separator(parent), PreviousAction,
+          NextAction,       Separator(parent),     ScreensaverAction, AboutAction,      QuitAction};
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAction>
+#include <QActionGroup>
+#include <QList>
+#include <QWidget>
+
+// What the window offers besides its button, in the picture's context menu and on the
+// keyboard: every action made once here, its shortcuts working anywhere in `window`. The
+// window connects them to what they do.
+struct WindowActions {
+  explicit WindowActions(QWidget* window);
+
+  // The slideshow's pauses offered, in seconds, and the one it starts with.
+  static constexpr int kSlideshowPauses[] = {5, 10, 30, 60};
+  static constexpr double kSlideshowSecondsFromMenu = 10;
+  static constexpr double kWatchSecondsFromMenu = 5;
+
+  QAction* CopyAction;
+  QAction* CopyCodeAction;
+  QAction* SaveAsAction;
+  QAction* NewAction;
+  QAction* WatchAction;
+  QAction* FullScreenAction;
+  QAction* SlideshowAction;
+  QActionGroup* SlideshowPauses;  // each action's data() is its pause in seconds
+  QAction* PreviousAction;
+  QAction* NextAction;
+  QAction* ScreensaverAction;
+  QAction* ContextMenuAction;
+  QAction* AboutAction;
+  QAction* QuitAction;
+
+  // The picture's context menu, in order; null for a separator.
+  QList<QAction*> ContextMenu() const;
+
+ private:
+  QWidget* window_;
+};
