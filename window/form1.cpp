@@ -6,11 +6,9 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
 #include <QStyleHints>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,24 +26,8 @@ using tavelune::Status;
 
 namespace {
 
-// Client-area pixels. The surface and the button must be seen whole; the window opens
-// with the surface's own margins repeated on the right and at the bottom.
-constexpr QRect kPictureGeometry{56, 64, 500, 500};
-constexpr QRect kButtonGeometry{576, 544, 57, 17};
-constexpr QSize kMinimumClient{kButtonGeometry.right() + 1, kPictureGeometry.bottom() + 1};
-constexpr QSize kOpeningClient{kMinimumClient.width() + kPictureGeometry.left(),
-                               kMinimumClient.height() + kPictureGeometry.top()};
-// A title bar's height, for a window not yet framed by the window manager.
-constexpr QMargins kAssumedFrame{0, 32, 0, 0};
-
-constexpr int kPointerHidesAfterMilliseconds = 2000;
 constexpr double kMostWatchSeconds = 600;
 constexpr char kWatchSetting[] = "watch/seconds";
-
-QRect Scaled(const QRect& r, double fit) {
-  return QRect(QPoint(int(std::lround(r.left() * fit)), int(std::lround(r.top() * fit))),
-               QSize(int(std::lround(r.width() * fit)), int(std::lround(r.height() * fit))));
-}
 
 Form1::SteadyClock ProcessSteadyClock() {
   auto started = std::make_shared<QElapsedTimer>();
@@ -56,20 +38,18 @@ Form1::SteadyClock ProcessSteadyClock() {
 }  // namespace
 
 Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* parent)
-    : QWidget(parent), player_(runtime, workers), runtime_(runtime), steady_(ProcessSteadyClock()) {
+    : QWidget(parent),
+      player_(runtime, workers),
+      runtime_(runtime),
+      Picture1(new PictureBox(this)),
+      Command1(new QPushButton("new", this)),
+      layout_(this, Picture1, Command1),
+      steady_(ProcessSteadyClock()) {
   setObjectName("Form1");
   setWindowTitle("Form1");
-  setMinimumSize(kMinimumClient);
-  resize(kOpeningClient);
-
-  Picture1 = new PictureBox(this);
   Picture1->setObjectName("Picture1");
-  Picture1->setGeometry(kPictureGeometry);
   Picture1->setAccessibleName(tr("Figure"));
-
-  Command1 = new QPushButton("new", this);
   Command1->setObjectName("Command1");
-  Command1->setGeometry(kButtonGeometry);
   Command1->installEventFilter(this);  // Enter and Return press it, as they do a dialog's buttons
 
   setTabOrder(Picture1, Command1);
@@ -78,7 +58,7 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   connect(Picture1, &PictureBox::densityChanged, this, &Form1::Picture1_DensityChanged, Qt::QueuedConnection);
   connect(Picture1, &PictureBox::doubleClicked, this, [this] { SetFullScreen(!isFullScreen()); });
   connect(Picture1, &PictureBox::clicked, this, &Form1::FullScreenClicked);
-  connect(Picture1, &PictureBox::pointerMoved, this, &Form1::ShowPointer);
+  connect(Picture1, &PictureBox::pointerMoved, this, [this] { layout_.PointerMoved(); });
 
   next_call_.setSingleShot(true);
   next_call_.setTimerType(Qt::PreciseTimer);
@@ -86,11 +66,6 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   pending_click_.setSingleShot(true);
   connect(&pending_click_, &QTimer::timeout, this, [this] {
     if (isFullScreen()) Command1_Click();
-  });
-  pointer_idle_.setSingleShot(true);
-  pointer_idle_.setInterval(kPointerHidesAfterMilliseconds);
-  connect(&pointer_idle_, &QTimer::timeout, this, [this] {
-    if (isFullScreen()) setCursor(Qt::BlankCursor);
   });
 
   actions_ = std::make_unique<WindowActions>(this);
@@ -137,7 +112,7 @@ void Form1::ConnectActions() {
 
 void Form1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous()) FitToScreen();
+  if (!event->spontaneous()) layout_.FitToScreen();
   if (!loaded_ && !event->spontaneous()) {
     loaded_ = true;
     Form_Load();
@@ -210,92 +185,22 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
-// The layout: as designed wherever it fits, scaled down where the screen is too small for
-// it, and the figure alone in full screen.
-
-void Form1::FitToScreen() {
-  if (isFullScreen() || !screen()) return;
-  QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-  if (frame.isNull()) frame = kAssumedFrame;
-  const QRect available = screen()->availableGeometry();
-  const double fit = std::min({1.0, double(available.width() - frame.left() - frame.right()) / kMinimumClient.width(),
-                               double(available.height() - frame.top() - frame.bottom()) / kMinimumClient.height()});
-  if (fit == fit_) return;
-  fit_ = fit;
-  const QSize minimum = Scaled(QRect(QPoint(), kMinimumClient), fit_).size();
-  setMinimumSize(minimum);
-  if (fit_ < 1) {
-    resize(minimum);
-    move(available.topLeft());
-  }
-  LayOut();
-}
-
-void Form1::LayOut() {
-  if (isFullScreen()) {
-    // As large as the screen allows, and no larger than the largest surface: one device
-    // pixel for each of the figure's, centred on black.
-    const int largest = int(RasterSurface::kMaxScale * RasterSurface::kSize / devicePixelRatioF());
-    const int side = std::min({width(), height(), largest});
-    Picture1->move((width() - side) / 2, (height() - side) / 2);
-    Picture1->SetSide(side);
-    return;
-  }
-  const QRect picture = Scaled(kPictureGeometry, fit_);
-  Picture1->move(picture.topLeft());
-  Picture1->SetSide(picture.width());
-  Command1->setGeometry(Scaled(kButtonGeometry, fit_));
-}
-
 void Form1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  LayOut();
+  layout_.LayOut();
 }
 
-// Back from full screen, the window is where it was, its frame (and title bar) included.
 void Form1::SetFullScreen(bool on) {
   actions_->FullScreenAction->setChecked(on);
-  if (on == isFullScreen()) return;
-  if (on) {
-    normal_position_ = frameGeometry().topLeft();
-    normal_size_ = size();
-    showFullScreen();
-  } else {
-    showNormal();
-    if (normal_size_.isValid()) {
-      resize(normal_size_);
-      move(normal_position_);
-    }
-  }
+  layout_.SetFullScreen(on);
 }
 
-// The window's state, as the window manager has it: its size and its state may come in
-// either order, and each lays the window out again.
 void Form1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange) return;
-  const bool full = isFullScreen();
-  actions_->FullScreenAction->setChecked(full);
-  Command1->setVisible(!full);
-  setStyleSheet(full ? "Form1 { background: black; }" : QString());
-  setMouseTracking(full);
-  Picture1->setMouseTracking(full);
-  if (full) {
-    Picture1->setFocus();
-    pointer_idle_.start();
-  } else {
-    pending_click_.stop();
-    pointer_idle_.stop();
-    unsetCursor();
-    Command1->setFocus();
-  }
-  LayOut();
-}
-
-void Form1::ShowPointer() {
-  if (!isFullScreen()) return;
-  unsetCursor();
-  pointer_idle_.start();
+  actions_->FullScreenAction->setChecked(isFullScreen());
+  if (!isFullScreen()) pending_click_.stop();
+  layout_.StateChanged();
 }
 
 // In full screen a click anywhere paints a new figure, once it is plain that it is not the

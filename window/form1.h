@@ -14,6 +14,7 @@
 #include "runtime/worker_pool.h"
 #include "window/picture_box.h"
 #include "window/window_actions.h"
+#include "window/window_layout.h"
 
 // The program's one window: the surface and the "new" button. The show itself (the figure,
 // the directions carried from each to the next, watching, the slideshow and the history) is
@@ -28,8 +29,6 @@ class Form1 : public QWidget {
   explicit Form1(tavelune::Runtime runtime = tavelune::ProcessRuntime(),
                  tavelune::WorkerPool& workers = tavelune::ProcessWorkers(), QWidget* parent = nullptr);
 
-  PictureBox* Picture1 = nullptr;
-  QPushButton* Command1 = nullptr;
 
   // Prepares the surface and paints the first figure; runs once, when the window is first shown.
   void Form_Load();
@@ -82,22 +81,21 @@ class Form1 : public QWidget {
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
-  void LayOut();
-  void FitToScreen();
-  void ShowPointer();
   void FullScreenClicked();
 
   tavelune::FigurePlayer player_;
   tavelune::Runtime runtime_;
+
+ public:
+  PictureBox* Picture1;
+  QPushButton* Command1;
+
+ private:
+  WindowLayout layout_;
   std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;
   std::optional<tavelune::CodedFigure> first_figure_;
   SteadyClock steady_;
   QTimer next_call_;
   QTimer pending_click_;  // a click in full screen waits to be told from a double click
-
-  double fit_ = 1;  // the layout's size on a screen too small for it, at most 1
-  QPoint normal_position_;  // the window's frame, before full screen
-  QSize normal_size_;
-  QTimer pointer_idle_;
 };

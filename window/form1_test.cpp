@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QAction>
+#include <QStyleHints>
 #include <QMenu>
 #include <cmath>
 #include <fstream>
@@ -436,6 +437,30 @@ class Form1Test : public QObject {
     QVERIFY(form.Command1->isVisible());
     QTRY_COMPARE(form.Picture1->Surface().Width(), 500);
     QCOMPARE(form.FigureCode(), std::optional<std::string>(code));
+  }
+
+  // In full screen a click beside the figure paints a new one, as a click on it does, and a
+  // double click leaves full screen without painting; Ctrl+Q closes the window.
+  void fullScreenClicksAndTheKeyThatQuits() {
+    testing::FixedClock clock;
+    Pcg32Source random;
+    Form1 form({clock, random});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.SetFullScreen(true);
+    QTRY_VERIFY(form.isFullScreen());
+    const auto first = form.FigureCode();
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+    QTRY_VERIFY(form.FigureCode() != first);
+    const auto second = form.FigureCode();
+    const QPoint centre = form.Picture1->rect().center();
+    QTest::mouseClick(form.Picture1, Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, centre);
+    QTRY_VERIFY(!form.isFullScreen());
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    QCOMPARE(form.FigureCode(), second);
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form.isVisible());
   }
 
   // The slideshow paints the next figure once the last has been shown for its pause.

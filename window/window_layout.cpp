@@ -1,0 +1,114 @@
+#include "window/window_layout.h"
+
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+#include "surface/raster_surface.h"
+
+namespace {
+
+// Client-area pixels. The surface and the button must be seen whole.
+constexpr QRect kPictureGeometry{56, 64, 500, 500};
+constexpr QRect kButtonGeometry{576, 544, 57, 17};
+constexpr QSize kMinimumClient{kButtonGeometry.right() + 1, kPictureGeometry.bottom() + 1};
+// A title bar's height, for a window not yet framed by the window manager.
+constexpr QMargins kAssumedFrame{0, 32, 0, 0};
+constexpr int kPointerHidesAfterMilliseconds = 2000;
+
+QRect Scaled(const QRect& r, double fit) {
+  return QRect(QPoint(int(std::lround(r.left() * fit)), int(std::lround(r.top() * fit))),
+               QSize(int(std::lround(r.width() * fit)), int(std::lround(r.height() * fit))));
+}
+
+}  // namespace
+
+WindowLayout::WindowLayout(QWidget* window, PictureBox* picture, QPushButton* button)
+    : window_(window), picture_(picture), button_(button) {
+  window_->setMinimumSize(kMinimumClient);
+  // The window opens with the surface's own margins repeated on the right and at the bottom.
+  window_->resize(kMinimumClient + QSize(kPictureGeometry.left(), kPictureGeometry.top()));
+  picture_->setGeometry(kPictureGeometry);
+  button_->setGeometry(kButtonGeometry);
+  pointer_idle_.setSingleShot(true);
+  pointer_idle_.setInterval(kPointerHidesAfterMilliseconds);
+  QObject::connect(&pointer_idle_, &QTimer::timeout, window_, [this] {
+    if (window_->isFullScreen()) window_->setCursor(Qt::BlankCursor);
+  });
+}
+
+void WindowLayout::FitToScreen() {
+  QScreen* screen = window_->screen();
+  if (window_->isFullScreen() || !screen) return;
+  QMargins frame = window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull()) frame = kAssumedFrame;
+  const QRect available = screen->availableGeometry();
+  const double fit = std::min({1.0, double(available.width() - frame.left() - frame.right()) / kMinimumClient.width(),
+                               double(available.height() - frame.top() - frame.bottom()) / kMinimumClient.height()});
+  if (fit == fit_) return;
+  fit_ = fit;
+  const QSize minimum = Scaled(QRect(QPoint(), kMinimumClient), fit_).size();
+  window_->setMinimumSize(minimum);
+  if (fit_ < 1) {
+    window_->resize(minimum);
+    window_->move(available.topLeft());
+  }
+  LayOut();
+}
+
+void WindowLayout::LayOut() {
+  if (window_->isFullScreen()) {
+    // As large as the screen allows, and no larger than the largest surface: one device
+    // pixel for each of the figure's, centred on black.
+    const int largest = int(tavelune::RasterSurface::kMaxScale * tavelune::RasterSurface::kSize /
+                            window_->devicePixelRatioF());
+    const int side = std::min({window_->width(), window_->height(), largest});
+    picture_->move((window_->width() - side) / 2, (window_->height() - side) / 2);
+    picture_->SetSide(side);
+    return;
+  }
+  const QRect picture = Scaled(kPictureGeometry, fit_);
+  picture_->move(picture.topLeft());
+  picture_->SetSide(picture.width());
+  button_->setGeometry(Scaled(kButtonGeometry, fit_));
+}
+
+void WindowLayout::SetFullScreen(bool on) {
+  if (on == window_->isFullScreen()) return;
+  if (on) {
+    normal_position_ = window_->frameGeometry().topLeft();
+    normal_size_ = window_->size();
+    window_->showFullScreen();
+  } else {
+    window_->showNormal();
+    if (normal_size_.isValid()) {
+      window_->resize(normal_size_);
+      window_->move(normal_position_);
+    }
+  }
+}
+
+// Its size and its state may come in either order, and each lays the window out again.
+void WindowLayout::StateChanged() {
+  const bool full = window_->isFullScreen();
+  button_->setVisible(!full);
+  window_->setStyleSheet(full ? QString("%1 { background: black; }").arg(window_->objectName()) : QString());
+  window_->setMouseTracking(full);
+  picture_->setMouseTracking(full);
+  if (full) {
+    picture_->setFocus();
+    pointer_idle_.start();
+  } else {
+    pointer_idle_.stop();
+    window_->unsetCursor();
+    button_->setFocus();
+  }
+  LayOut();
+}
+
+void WindowLayout::PointerMoved() {
+  if (!window_->isFullScreen()) return;
+  window_->unsetCursor();
+  pointer_idle_.start();
+}
