@@ -82,14 +82,15 @@ void Form1::ConnectActions() {
   });
   connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
   connect(a.WatchAction, &QAction::triggered, this, [this](bool on) {
-    Watch(on ? WindowActions::kWatchSecondsFromMenu : 0);
-    QSettings().setValue(kWatchSetting, player_.WatchSeconds());
+    const double seconds = on ? WindowActions::kWatchSecondsFromMenu : 0;
+    Watch(seconds);
+    QSettings().setValue(kWatchSetting, seconds);
   });
   connect(a.FullScreenAction, &QAction::triggered, this, &Form1::SetFullScreen);
   auto pause = [this] { return actions_->SlideshowPauses->checkedAction()->data().toDouble(); };
   connect(a.SlideshowAction, &QAction::triggered, this, [this, pause](bool on) { Slideshow(on ? pause() : 0); });
   connect(a.SlideshowPauses, &QActionGroup::triggered, this, [this, pause] {
-    if (player_.SlideshowSeconds() > 0) Slideshow(pause());
+    if (actions_->SlideshowAction->isChecked()) Slideshow(pause());
   });
   connect(a.PreviousAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Back); });
   connect(a.NextAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Forward); });
@@ -124,25 +125,39 @@ void Form1::Form_Load() {
   if (ReseedFromClock(runtime_) == Status::kFailed) return ReportFailure(tr("The random source could not be seeded from the clock."));
   update();  // the window's own client area shows its background
   // The first figure is painted at the screen's own pixel density.
-  if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1_DensityChanged(Picture1->WantedScale());
+  if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1->Adopt(Picture1->NewSurface(Picture1->WantedScale()));
   auto& surface = Picture1->Surface();
   if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed) return ReportFailure(tr("The surface could not be made black."));
   if (surface.SetFillSolid() == Status::kFailed) return ReportFailure(tr("The surface could not be set to fill its circles."));
   const std::optional<tavelune::CodedFigure> first = first_figure_;
-  Play([&first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
+  Play([first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
+}
+
+Form1::~Form1() {
+  if (painter_.joinable()) painter_.join();
 }
 
 void Form1::Command1_Click() { Play(&FigurePlayer::New); }
 
-void Form1::Picture1_Frame() { Play(&FigurePlayer::Frame); }
+// An unfolding figure's frame is painted here, within its budget; the slideshow's next
+// figure, whole, is painted away.
+void Form1::Picture1_Frame() {
+  if (Painting()) return;  // asked for again once the figure is shown
+  if (player_.Unfolding()) return PlayHere(&FigurePlayer::Frame);
+  Play(&FigurePlayer::Frame);
+}
 
 void Form1::Watch(double seconds) {
-  Play([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
+  WhenIdle([this, seconds] {
+    PlayHere([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
+  });
 }
 
 void Form1::Slideshow(double seconds) {
-  player_.Slideshow(seconds, steady_());
-  Answered({});
+  WhenIdle([this, seconds] {
+    player_.Slideshow(seconds, steady_());
+    Answered({});
+  });
 }
 
 void Form1::RestoreChoices() {
@@ -150,15 +165,50 @@ void Form1::RestoreChoices() {
   if (std::isfinite(seconds) && seconds > 0 && seconds <= kMostWatchSeconds) Watch(seconds);
 }
 
-std::optional<std::string> Form1::FigureCode() const {
-  return player_.Figure() ? std::optional(player_.Figure()->Code()) : std::nullopt;
+std::optional<std::string> Form1::FigureCode() const { return shown_code_; }
+
+void Form1::WhenIdle(std::function<void()> action) {
+  if (Painting()) return pending_.push_back(std::move(action));
+  action();
+}
+
+void Form1::Play(Call call, bool on_back_as_it_is) {
+  if (Painting()) return pending_.push_back([this, call, on_back_as_it_is] { Play(call, on_back_as_it_is); });
+  // The surface shown until the last figure took its place, if it is of this scale.
+  const double scale = Picture1->Surface().Scale();
+  try {
+    if (!on_back_as_it_is && (!back_ || back_->Scale() != scale)) back_ = Picture1->NewSurface(scale);
+  } catch (const std::bad_alloc&) {
+    return PlayHere(call);  // no room for a second surface: painted on the one shown
+  }
+  painter_ = std::thread([this, call, now = steady_(), surface = back_.get()] {
+    FigurePlayer::Answer answer;
+    QString failure;
+    try {
+      answer = call(player_, *surface, now);
+    } catch (const std::exception& e) {
+      failure = QString::fromLocal8Bit(e.what());
+    }
+    QMetaObject::invokeMethod(this, [this, answer, failure] { Painted(answer, failure); }, Qt::QueuedConnection);
+  });
+}
+
+void Form1::Painted(FigurePlayer::Answer answer, const QString& failure) {
+  painter_.join();
+  if (answer.painted) back_ = Picture1->Exchange(std::move(back_));
+  if (!failure.isEmpty()) ReportFailure(tr("Unexpected failure: %1").arg(failure));
+  Answered(answer);
+  while (!pending_.empty() && !Painting()) {
+    const std::function<void()> next = std::move(pending_.front());
+    pending_.pop_front();
+    next();
+  }
 }
 
 // A call to the player stops at its first failure; the user is told, and the program keeps running.
-template <typename Call>
-void Form1::Play(Call call) {
+void Form1::PlayHere(const Call& call) {
   try {
-    Answered(std::invoke(call, player_, Picture1->Surface(), steady_()));
+    Answered(call(player_, Picture1->Surface(), steady_()));
   } catch (const std::exception& e) {
     ReportFailure(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
   }
@@ -170,7 +220,8 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   if (answer.fault == FigurePlayer::Fault::kNotCleared) ReportFailure(tr("The surface could not be cleared."));
   if (answer.fault == FigurePlayer::Fault::kNoSeed) ReportFailure(tr("The figure could not be seeded from the clock."));
   const WindowActions& a = *actions_;
-  const std::optional<std::string> code = FigureCode();
+  shown_code_ = player_.Figure() ? std::optional(player_.Figure()->Code()) : std::nullopt;
+  const std::optional<std::string> code = shown_code_;
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
@@ -181,7 +232,7 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   a.SlideshowAction->setChecked(player_.SlideshowSeconds() > 0);
   if (answer.painted) Picture1->update();
   const double wait = player_.NextCall() - steady_();
-  if (!loaded_ || !std::isfinite(wait)) return next_call_.stop();
+  if (!loaded_ || Painting() || !std::isfinite(wait)) return next_call_.stop();
   next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
@@ -249,13 +300,19 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // old one stays where the new one cannot be had. An unfolding figure goes on from as far as
 // it had come.
 void Form1::Picture1_DensityChanged(double scale) {
-  try {
-    std::unique_ptr<RasterSurface> surface = Picture1->NewSurface(scale);
-    player_.PaintAgain(*surface);
-    Picture1->Adopt(std::move(surface));
-  } catch (const std::bad_alloc&) {
-    ReportFailure(tr("There is not enough memory for the figure at this screen's pixel density."));
-  }
+  WhenIdle([this, scale] {
+    try {
+      back_ = Picture1->NewSurface(scale);
+    } catch (const std::bad_alloc&) {
+      return ReportFailure(tr("There is not enough memory for the figure at this screen's pixel density."));
+    }
+    Play(
+        [](FigurePlayer& player, RasterSurface& fresh, double) {
+          player.PaintAgain(fresh);
+          return FigurePlayer::Answer{FigurePlayer::Fault::kNone, true, false, false};
+        },
+        true);
+  });
 }
 
 QString Form1::SaveFigure(const QString& path) const { return ::SaveFigure(Picture1->Surface(), FigureCode(), path); }

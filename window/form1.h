@@ -3,10 +3,12 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "figure/figure_code.h"
 #include "figure/figure_player.h"
@@ -28,6 +30,7 @@ class Form1 : public QWidget {
 
   explicit Form1(tavelune::Runtime runtime = tavelune::ProcessRuntime(),
                  tavelune::WorkerPool& workers = tavelune::ProcessWorkers(), QWidget* parent = nullptr);
+  ~Form1() override;
 
 
   // Prepares the surface and paints the first figure; runs once, when the window is first shown.
@@ -60,6 +63,9 @@ class Form1 : public QWidget {
   void Picture1_Frame();
   // The clock that paces watching and the slideshow; tests give a fake one.
   void SetSteadyClock(SteadyClock clock) { steady_ = std::move(clock); }
+  // A whole figure is being painted, off the window's thread; what the user asks for
+  // meanwhile is done, in order, once it is shown.
+  bool Painting() const { return painter_.joinable(); }
   bool Unfolding() const { return player_.Unfolding(); }
   // How many of the unfolding figure's steps are painted.
   long UnfoldedSteps() const { return player_.Steps(); }
@@ -76,8 +82,15 @@ class Form1 : public QWidget {
 
  private:
   void ConnectActions();
-  template <typename Call>
-  void Play(Call call);
+  using Call = std::function<tavelune::FigurePlayer::Answer(tavelune::FigurePlayer&, tavelune::RasterSurface&, double)>;
+  // A call that may paint a whole figure, made on another thread on a surface of its own,
+  // which is shown once it is done; one made while another is under way waits for it.
+  void Play(Call call, bool on_back_as_it_is = false);
+  // A call that paints little or nothing, made here on the surface shown.
+  void PlayHere(const Call& call);
+  // Done at once, or, while a figure is being painted, once it is shown.
+  void WhenIdle(std::function<void()> action);
+  void Painted(tavelune::FigurePlayer::Answer answer, const QString& failure);
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
@@ -95,6 +108,10 @@ class Form1 : public QWidget {
   std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;
   std::optional<tavelune::CodedFigure> first_figure_;
+  std::optional<std::string> shown_code_;  // the code of the figure shown
+  std::unique_ptr<tavelune::RasterSurface> back_;  // where the next figure is painted
+  std::thread painter_;
+  std::deque<std::function<void()>> pending_;
   SteadyClock steady_;
   QTimer next_call_;
   QTimer pending_click_;  // a click in full screen waits to be told from a double click

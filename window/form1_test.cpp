@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <cmath>
 #include <fstream>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -39,15 +40,26 @@ int PaintedPixels(const RasterSurface& s) {
   return n;
 }
 
-// Answers the next message box, keeping its text.
+// Answers the next message box, keeping its text, once it is open.
 void AnswerTheNextBox(QStringList& shown) {
-  QTimer::singleShot(0, [&shown] {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [&shown, poll] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       shown << box->text();
       box->accept();
+      poll->deleteLater();
     }
   });
+  poll->start(5);
 }
+
+// One heap for every thread, from before the first thread, and every large block mapped and
+// unmapped on its own: a thread's heap, or a large block freed, would hold address space in
+// reserve, and a surface that should not fit under a test's limit on it would fit there.
+const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 256 << 10) == 1;
+
+// What was asked for is shown: a whole figure is painted off the window's thread.
+void Settle(const Form1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Painting(), 20000); }
 
 long VirtualBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -110,6 +122,7 @@ class Form1Test : public QObject {
     QCOMPARE(PaintedPixels(form.Picture1->Surface()), 0);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const int painted = PaintedPixels(form.Picture1->Surface());
     QVERIFY2(painted > 5000 && painted < 500 * 500, qPrintable(QString::number(painted)));
     QVERIFY(form.Picture1->Surface().FillSolid());
@@ -121,6 +134,7 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const auto first = PixelsOf(form.Picture1->Surface());
 
     // What the press must give: a black surface, then the next figure from the same
@@ -132,6 +146,7 @@ class Form1Test : public QObject {
     QVERIFY(DrawFigure(directionsThen, expected, {clock, randomThen}) == Status::kOk);
 
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     const auto second = PixelsOf(form.Picture1->Surface());
     QVERIFY(second != first);
     QVERIFY(second == PixelsOf(expected));
@@ -147,10 +162,12 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     QSignalSpy clicks(form.Command1, &QPushButton::clicked);
     clock.button = form.Command1;
     QTest::mouseClick(form.Command1, Qt::LeftButton);  // the clock's third call, inside this figure
     QTRY_COMPARE(clicks.count(), 5);
+    Settle(form);
     QCOMPARE(clock.calls, 2 + 5);  // one reseed at load and one per figure
   }
 
@@ -166,6 +183,7 @@ class Form1Test : public QObject {
     QCOMPARE(PaintedPixels(form.Picture1->Surface()), 0);
     AnswerTheNextBox(shown);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     QCOMPARE(shown.size(), 2);
     QVERIFY(form.isVisible());
   }
@@ -178,11 +196,13 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const auto code = form.FigureCode();
     QVERIFY(code.has_value());
     const Directions left = form.Directions();
 
     form.Picture1_DensityChanged(2);
+    Settle(form);
     const RasterSurface& sharp = form.Picture1->Surface();
     QCOMPARE(sharp.Width(), 1000);
     QCOMPARE(form.Picture1->Image().devicePixelRatio(), 2.0);
@@ -200,7 +220,9 @@ class Form1Test : public QObject {
     QVERIFY(next.SetFillSolid() == Status::kOk);
     QVERIFY(DrawFigure(directionsThen, next, {clock, randomThen}) == Status::kOk);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     form.Picture1_DensityChanged(2);  // the offscreen screen itself stays at 1
+    Settle(form);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(next));
   }
 
@@ -211,15 +233,18 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const auto before = PixelsOf(form.Picture1->Surface());
     QStringList shown;
     AnswerTheNextBox(shown);
     // Room for the message box, not for 4000 x 4000 pixels.
+    QVERIFY(kOneHeap);
     rlimit limit{};
     QVERIFY(getrlimit(RLIMIT_AS, &limit) == 0);
     const rlimit tight{static_cast<rlim_t>(VirtualBytes() + (48L << 20)), limit.rlim_max};
     QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
     form.Picture1_DensityChanged(8);
+    Settle(form);
     QVERIFY(setrlimit(RLIMIT_AS, &limit) == 0);
     QCOMPARE(shown.size(), 1);
     QVERIFY2(shown[0].contains("memory"), qPrintable(shown[0]));
@@ -236,6 +261,7 @@ class Form1Test : public QObject {
     form.SetFirstFigure(coded);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     QCOMPARE(form.FigureCode(), std::optional<std::string>(EncodeFigure(coded)));
     QCOMPARE(form.Picture1->toolTip(), QString::fromStdString(EncodeFigure(coded)));
     RasterSurface expected;
@@ -247,6 +273,7 @@ class Form1Test : public QObject {
     QCOMPARE(form.Directions().fbl, left.fbl);
     QCOMPARE(form.Directions().fr, left.fr);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     QVERIFY(form.FigureCode() != std::optional<std::string>(EncodeFigure(coded)));
   }
 
@@ -257,6 +284,7 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.png");
     QCOMPARE(form.SaveFigure(path), QString());
@@ -283,6 +311,7 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     QCOMPARE(form.Picture1->accessibleName(), QString("Figure"));
     QCOMPARE(form.Command1->accessibleName().isEmpty() ? form.Command1->text() : form.Command1->accessibleName(), QString("new"));
     form.activateWindow();
@@ -304,6 +333,7 @@ class Form1Test : public QObject {
       }
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    Settle(form);
     QCOMPARE(firstItem, QString("Copy"));
   }
 
@@ -318,6 +348,7 @@ class Form1Test : public QObject {
     form.Watch(5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     QVERIFY(form.Unfolding());
     const CodedFigure start = *DecodeFigure(*form.FigureCode());
     now = 2.5;
@@ -343,12 +374,14 @@ class Form1Test : public QObject {
     form.Watch(5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const CodedFigure first = *DecodeFigure(*form.FigureCode());
     now = 0.7;
     form.Picture1_Frame();
     RecordingSurface ignored;
     const Directions left = RepaintFigure(first, ignored);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     QVERIFY(form.Unfolding());
     const auto second = DecodeFigure(*form.FigureCode());
     QCOMPARE(second->directions.fre, left.fre);
@@ -375,9 +408,11 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     std::vector<std::string> codes{*form.FigureCode()};
     for (int i = 0; i < 2; ++i) {
       QTest::mouseClick(form.Command1, Qt::LeftButton);
+      Settle(form);
       codes.push_back(*form.FigureCode());
     }
     QVERIFY(!form.Actions().NextAction->isEnabled());
@@ -389,23 +424,29 @@ class Form1Test : public QObject {
              form.Directions().fre == left.fre && form.Directions().fgr == left.fgr && form.Directions().fbl == left.fbl && form.Directions().fr == left.fr;
     };
     form.Actions().PreviousAction->trigger();
+    Settle(form);
     form.Actions().PreviousAction->trigger();
+    Settle(form);
     QVERIFY(shows(codes[0]));
     QVERIFY(!form.Actions().PreviousAction->isEnabled());
     form.Actions().NextAction->trigger();
+    Settle(form);
     QVERIFY(shows(codes[1]));
     QVERIFY(form.Actions().NextAction->isEnabled());
 
     form.Actions().CopyCodeAction->trigger();
+    Settle(form);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(codes[1]));
 
     const Directions left = form.Directions();
     QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
     const auto fourth = DecodeFigure(*form.FigureCode());
     QCOMPARE(fourth->directions.fre, left.fre);
     QCOMPARE(fourth->directions.fr, left.fr);
     QVERIFY(!form.Actions().NextAction->isEnabled());
     form.Actions().PreviousAction->trigger();
+    Settle(form);
     QVERIFY(shows(codes[1]));
   }
 
@@ -417,20 +458,24 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const std::string code = *form.FigureCode();
     form.Actions().FullScreenAction->trigger();
     QTRY_VERIFY(form.isFullScreen());
+    QTRY_COMPARE(form.size(), form.screen()->size());
     const QSize screen = form.size();
     const int side = std::min(screen.width(), screen.height());
     QCOMPARE(form.Picture1->geometry(), QRect((screen.width() - side) / 2, (screen.height() - side) / 2, side, side));
     QVERIFY(form.Command1->isHidden());
     QTRY_COMPARE(form.Picture1->Surface().Width(), side);
+    Settle(form);
     RasterSurface expected(500, 500, side / 500.0);
     (void)expected.SetFillSolid();
     (void)RepaintFigure(*DecodeFigure(code), expected);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(expected));
 
     QTest::keyClick(&form, Qt::Key_Escape);
+    Settle(form);
     QTRY_VERIFY(!form.isFullScreen());
     QCOMPARE(form.Picture1->geometry(), QRect(56, 64, 500, 500));
     QCOMPARE(form.Command1->geometry(), QRect(576, 544, 57, 17));
@@ -447,20 +492,47 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     form.SetFullScreen(true);
     QTRY_VERIFY(form.isFullScreen());
     const auto first = form.FigureCode();
     QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
+    Settle(form);
     QTRY_VERIFY(form.FigureCode() != first);
     const auto second = form.FigureCode();
     const QPoint centre = form.Picture1->rect().center();
     QTest::mouseClick(form.Picture1, Qt::LeftButton, {}, centre);
+    Settle(form);
     QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, centre);
     QTRY_VERIFY(!form.isFullScreen());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     QCOMPARE(form.FigureCode(), second);
     QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    Settle(form);
     QTRY_VERIFY(!form.isVisible());
+  }
+
+  // A whole figure is painted off the window's thread: the press returns at once, and a
+  // press meanwhile waits its turn, then starts from the directions the whole figure leaves.
+  void aPressWhilePaintingWaitsItsTurn() {
+    testing::FixedClock clock;
+    Pcg32Source random;
+    Form1 form({clock, random});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
+    form.Picture1_DensityChanged(4);
+    Settle(form);
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    QVERIFY(form.Painting());
+    QTest::mouseClick(form.Command1, Qt::LeftButton);
+    Settle(form);
+    const CodedFigure second = *DecodeFigure(*form.FigureCode());
+    form.Actions().PreviousAction->trigger();
+    Settle(form);
+    RecordingSurface ignored;
+    QVERIFY(second.directions == RepaintFigure(*DecodeFigure(*form.FigureCode()), ignored));
+    QCOMPARE(form.Picture1->Surface().Width(), 2000);
   }
 
   // The slideshow paints the next figure once the last has been shown for its pause.
@@ -470,6 +542,7 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     const auto first = form.FigureCode();
     form.Slideshow(1);
     QVERIFY(form.Actions().SlideshowAction->isChecked());
@@ -483,9 +556,11 @@ class Form1Test : public QObject {
     Form1 form({clock, random});
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
     long afterTenth = 0;
     for (int press = 1; press <= 200; ++press) {
       QTest::mouseClick(form.Command1, Qt::LeftButton);
+      Settle(form);
       QCoreApplication::processEvents();
       if (press == 10) afterTenth = ResidentBytes();
     }

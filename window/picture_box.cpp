@@ -43,11 +43,17 @@ std::unique_ptr<RasterSurface> PictureBox::NewSurface(double scale) const {
 }
 
 void PictureBox::Adopt(std::unique_ptr<RasterSurface> surface) {
-  surface_ = std::move(surface);
+  (void)Exchange(std::move(surface));
   asked_scale_ = surface_->Scale();
+}
+
+// What was asked for last stays asked: a surface painted for an earlier request is not one.
+std::unique_ptr<RasterSurface> PictureBox::Exchange(std::unique_ptr<RasterSurface> surface) {
+  std::swap(surface_, surface);
   image_ = ImageOf(*surface_);
   image_.setDevicePixelRatio(surface_->Scale() * RasterSurface::kSize / side_);
   update();
+  return surface;
 }
 
 QSize PictureBox::sizeHint() const { return {side_, side_}; }

@@ -31,6 +31,8 @@ class PictureBox : public QWidget {
   std::unique_ptr<tavelune::RasterSurface> NewSurface(double scale) const;
   // Shows `surface` from now on.
   void Adopt(std::unique_ptr<tavelune::RasterSurface> surface);
+  // The same, giving back the surface shown until now; the density asked for stays asked.
+  std::unique_ptr<tavelune::RasterSurface> Exchange(std::unique_ptr<tavelune::RasterSurface> surface);
   QSize sizeHint() const override;
 
  signals:
