@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -29,22 +28,15 @@ namespace {
 constexpr double kMostWatchSeconds = 600;
 constexpr char kWatchSetting[] = "watch/seconds";
 
-Form1::SteadyClock ProcessSteadyClock() {
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  return [started] { return started->nsecsElapsed() / 1e9; };
-}
-
 }  // namespace
 
 Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* parent)
     : QWidget(parent),
-      player_(runtime, workers),
       runtime_(runtime),
       Picture1(new PictureBox(this)),
       Command1(new QPushButton("new", this)),
-      layout_(this, Picture1, Command1),
-      steady_(ProcessSteadyClock()) {
+      player_(runtime, workers, Picture1),
+      layout_(this, Picture1, Command1) {
   setObjectName("Form1");
   setWindowTitle("Form1");
   Picture1->setObjectName("Picture1");
@@ -68,6 +60,8 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
     if (isFullScreen()) Command1_Click();
   });
 
+  connect(&player_, &ThreadedPlayer::answered, this, &Form1::Answered);
+  connect(&player_, &ThreadedPlayer::failed, this, &Form1::ReportFailure);
   actions_ = std::make_unique<WindowActions>(this);
   ConnectActions();
   Answered({});
@@ -92,8 +86,8 @@ void Form1::ConnectActions() {
   connect(a.SlideshowPauses, &QActionGroup::triggered, this, [this, pause] {
     if (actions_->SlideshowAction->isChecked()) Slideshow(pause());
   });
-  connect(a.PreviousAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Back); });
-  connect(a.NextAction, &QAction::triggered, this, [this] { Play(&FigurePlayer::Forward); });
+  connect(a.PreviousAction, &QAction::triggered, this, [this] { player_.Play(&FigurePlayer::Back); });
+  connect(a.NextAction, &QAction::triggered, this, [this] { player_.Play(&FigurePlayer::Forward); });
   connect(a.ScreensaverAction, &QAction::triggered, this, [this] {
     const ScreensaverListing listing = AddTaveluneToScreensavers();
     QMessageBox box(listing.ok ? QMessageBox::Information : QMessageBox::Warning, tr("Use as Screensaver"),
@@ -130,32 +124,28 @@ void Form1::Form_Load() {
   if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed) return ReportFailure(tr("The surface could not be made black."));
   if (surface.SetFillSolid() == Status::kFailed) return ReportFailure(tr("The surface could not be set to fill its circles."));
   const std::optional<tavelune::CodedFigure> first = first_figure_;
-  Play([first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
+  player_.Play([first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
 }
 
-Form1::~Form1() {
-  if (painter_.joinable()) painter_.join();
-}
-
-void Form1::Command1_Click() { Play(&FigurePlayer::New); }
+void Form1::Command1_Click() { player_.Play(&FigurePlayer::New); }
 
 // An unfolding figure's frame is painted here, within its budget; the slideshow's next
 // figure, whole, is painted away.
 void Form1::Picture1_Frame() {
-  if (Painting()) return;  // asked for again once the figure is shown
-  if (player_.Unfolding()) return PlayHere(&FigurePlayer::Frame);
-  Play(&FigurePlayer::Frame);
+  if (player_.Painting()) return;  // asked for again once the figure is shown
+  if (player_.Player().Unfolding()) return player_.PlayHere(&FigurePlayer::Frame);
+  player_.Play(&FigurePlayer::Frame);
 }
 
 void Form1::Watch(double seconds) {
-  WhenIdle([this, seconds] {
-    PlayHere([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
+  player_.WhenIdle([this, seconds] {
+    player_.PlayHere([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
   });
 }
 
 void Form1::Slideshow(double seconds) {
-  WhenIdle([this, seconds] {
-    player_.Slideshow(seconds, steady_());
+  player_.WhenIdle([this, seconds] {
+    player_.Player().Slideshow(seconds, player_.Now());
     Answered({});
   });
 }
@@ -167,72 +157,26 @@ void Form1::RestoreChoices() {
 
 std::optional<std::string> Form1::FigureCode() const { return shown_code_; }
 
-void Form1::WhenIdle(std::function<void()> action) {
-  if (Painting()) return pending_.push_back(std::move(action));
-  action();
-}
-
-void Form1::Play(Call call, bool on_back_as_it_is) {
-  if (Painting()) return pending_.push_back([this, call, on_back_as_it_is] { Play(call, on_back_as_it_is); });
-  // The surface shown until the last figure took its place, if it is of this scale.
-  const double scale = Picture1->Surface().Scale();
-  try {
-    if (!on_back_as_it_is && (!back_ || back_->Scale() != scale)) back_ = Picture1->NewSurface(scale);
-  } catch (const std::bad_alloc&) {
-    return PlayHere(call);  // no room for a second surface: painted on the one shown
-  }
-  painter_ = std::thread([this, call, now = steady_(), surface = back_.get()] {
-    FigurePlayer::Answer answer;
-    QString failure;
-    try {
-      answer = call(player_, *surface, now);
-    } catch (const std::exception& e) {
-      failure = QString::fromLocal8Bit(e.what());
-    }
-    QMetaObject::invokeMethod(this, [this, answer, failure] { Painted(answer, failure); }, Qt::QueuedConnection);
-  });
-}
-
-void Form1::Painted(FigurePlayer::Answer answer, const QString& failure) {
-  painter_.join();
-  if (answer.painted) back_ = Picture1->Exchange(std::move(back_));
-  if (!failure.isEmpty()) ReportFailure(tr("Unexpected failure: %1").arg(failure));
-  Answered(answer);
-  while (!pending_.empty() && !Painting()) {
-    const std::function<void()> next = std::move(pending_.front());
-    pending_.pop_front();
-    next();
-  }
-}
-
-// A call to the player stops at its first failure; the user is told, and the program keeps running.
-void Form1::PlayHere(const Call& call) {
-  try {
-    Answered(call(player_, Picture1->Surface(), steady_()));
-  } catch (const std::exception& e) {
-    ReportFailure(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
-  }
-}
-
 // What the player did, shown: the figure, its code and the history's ends; and the next call
 // it asks for.
 void Form1::Answered(const FigurePlayer::Answer& answer) {
   if (answer.fault == FigurePlayer::Fault::kNotCleared) ReportFailure(tr("The surface could not be cleared."));
   if (answer.fault == FigurePlayer::Fault::kNoSeed) ReportFailure(tr("The figure could not be seeded from the clock."));
   const WindowActions& a = *actions_;
-  shown_code_ = player_.Figure() ? std::optional(player_.Figure()->Code()) : std::nullopt;
+  const FigurePlayer& player = player_.Player();
+  shown_code_ = player.Figure() ? std::optional(player.Figure()->Code()) : std::nullopt;
   const std::optional<std::string> code = shown_code_;
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
   for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction}) action->setEnabled(code.has_value());
-  a.PreviousAction->setEnabled(player_.CanGoBack());
-  a.NextAction->setEnabled(player_.CanGoForward());
-  a.WatchAction->setChecked(player_.WatchSeconds() > 0);
-  a.SlideshowAction->setChecked(player_.SlideshowSeconds() > 0);
+  a.PreviousAction->setEnabled(player.CanGoBack());
+  a.NextAction->setEnabled(player.CanGoForward());
+  a.WatchAction->setChecked(player.WatchSeconds() > 0);
+  a.SlideshowAction->setChecked(player.SlideshowSeconds() > 0);
   if (answer.painted) Picture1->update();
-  const double wait = player_.NextCall() - steady_();
-  if (!loaded_ || Painting() || !std::isfinite(wait)) return next_call_.stop();
+  const double wait = player.NextCall() - player_.Now();
+  if (!loaded_ || player_.Painting() || !std::isfinite(wait)) return next_call_.stop();
   next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
@@ -299,21 +243,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // A new surface at `scale` with the figure on it, if there is one, in place of the old; the
 // old one stays where the new one cannot be had. An unfolding figure goes on from as far as
 // it had come.
-void Form1::Picture1_DensityChanged(double scale) {
-  WhenIdle([this, scale] {
-    try {
-      back_ = Picture1->NewSurface(scale);
-    } catch (const std::bad_alloc&) {
-      return ReportFailure(tr("There is not enough memory for the figure at this screen's pixel density."));
-    }
-    Play(
-        [](FigurePlayer& player, RasterSurface& fresh, double) {
-          player.PaintAgain(fresh);
-          return FigurePlayer::Answer{FigurePlayer::Fault::kNone, true, false, false};
-        },
-        true);
-  });
-}
+void Form1::Picture1_DensityChanged(double scale) { player_.PaintAgainAt(scale); }
 
 QString Form1::SaveFigure(const QString& path) const { return ::SaveFigure(Picture1->Surface(), FigureCode(), path); }
 

@@ -3,18 +3,17 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "figure/figure_code.h"
 #include "figure/figure_player.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
 #include "window/picture_box.h"
+#include "window/threaded_player.h"
 #include "window/window_actions.h"
 #include "window/window_layout.h"
 
@@ -30,7 +29,6 @@ class Form1 : public QWidget {
 
   explicit Form1(tavelune::Runtime runtime = tavelune::ProcessRuntime(),
                  tavelune::WorkerPool& workers = tavelune::ProcessWorkers(), QWidget* parent = nullptr);
-  ~Form1() override;
 
 
   // Prepares the surface and paints the first figure; runs once, when the window is first shown.
@@ -43,7 +41,7 @@ class Form1 : public QWidget {
   // The code of the figure on the surface; nothing while there is none.
   std::optional<std::string> FigureCode() const;
   // The directions the next figure starts from.
-  const tavelune::Directions& Directions() const { return player_.directions(); }
+  const tavelune::Directions& Directions() const { return player_.Player().directions(); }
   // The figure again at the screen's new pixel density: the same discs, the directions
   // left as they are.
   void Picture1_DensityChanged(double scale);
@@ -62,13 +60,13 @@ class Form1 : public QWidget {
   // What the player has due by now: an unfolding figure's frame, the slideshow's next figure.
   void Picture1_Frame();
   // The clock that paces watching and the slideshow; tests give a fake one.
-  void SetSteadyClock(SteadyClock clock) { steady_ = std::move(clock); }
+  void SetSteadyClock(SteadyClock clock) { player_.SetSteadyClock(std::move(clock)); }
   // A whole figure is being painted, off the window's thread; what the user asks for
   // meanwhile is done, in order, once it is shown.
-  bool Painting() const { return painter_.joinable(); }
-  bool Unfolding() const { return player_.Unfolding(); }
+  bool Painting() const { return player_.Painting(); }
+  bool Unfolding() const { return player_.Player().Unfolding(); }
   // How many of the unfolding figure's steps are painted.
-  long UnfoldedSteps() const { return player_.Steps(); }
+  long UnfoldedSteps() const { return player_.Player().Steps(); }
   const WindowActions& Actions() const { return *actions_; }
 
  protected:
@@ -82,21 +80,11 @@ class Form1 : public QWidget {
 
  private:
   void ConnectActions();
-  using Call = std::function<tavelune::FigurePlayer::Answer(tavelune::FigurePlayer&, tavelune::RasterSurface&, double)>;
-  // A call that may paint a whole figure, made on another thread on a surface of its own,
-  // which is shown once it is done; one made while another is under way waits for it.
-  void Play(Call call, bool on_back_as_it_is = false);
-  // A call that paints little or nothing, made here on the surface shown.
-  void PlayHere(const Call& call);
-  // Done at once, or, while a figure is being painted, once it is shown.
-  void WhenIdle(std::function<void()> action);
-  void Painted(tavelune::FigurePlayer::Answer answer, const QString& failure);
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
   void FullScreenClicked();
 
-  tavelune::FigurePlayer player_;
   tavelune::Runtime runtime_;
 
  public:
@@ -104,15 +92,12 @@ class Form1 : public QWidget {
   QPushButton* Command1;
 
  private:
+  ThreadedPlayer player_;
   WindowLayout layout_;
   std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;
   std::optional<tavelune::CodedFigure> first_figure_;
   std::optional<std::string> shown_code_;  // the code of the figure shown
-  std::unique_ptr<tavelune::RasterSurface> back_;  // where the next figure is painted
-  std::thread painter_;
-  std::deque<std::function<void()>> pending_;
-  SteadyClock steady_;
   QTimer next_call_;
   QTimer pending_click_;  // a click in full screen waits to be told from a double click
 };
