@@ -13,31 +13,38 @@
 namespace tavelune {
 namespace {
 
-// Any number of workers paints the one-thread figure, pixel for pixel, and leaves the same
-// directions, fill colour and random source.
-TEST(LayeredPainting, EveryNumberOfWorkersPaintsTheOneThreadFigure) {
+// Either way, any number of workers paints the one-thread figure, pixel for pixel, and
+// leaves the same directions, fill colour and random source. The bands are tried at every
+// scale here, the surface size that sends a figure to them set aside; the layers with more
+// workers than layers too (those without a part merge rows all the same), and twice on one
+// surface (the second figure finds the layers clear again).
+TEST(ParallelPainting, EveryWayAndNumberOfWorkersPaintsTheOneThreadFigure) {
   if (!WorkerPool::kThreadsAvailable) GTEST_SKIP() << "this build has no threads";
   WorkerPool one(1);
+  struct Way {
+    bool bands;
+    int workers, layers;
+  };
   for (const double scale : {1.0, 1.5, 2.0}) {
     RasterSurface alone(RasterSurface::kSize, RasterSurface::kSize, scale);
     ASSERT_EQ(alone.SetFillSolid(), Status::kOk);
     Pcg32Source random(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
     Directions left{1, -1, 1, 1};
     PaintFigure(left, alone, random, one);
-    // More workers than layers too: the workers without a part merge rows all the same.
-    for (const auto& [workers, layers] : {std::pair{2, 2}, {3, 3}, {3, 2}}) {
-      WorkerPool pool(workers);
-      RasterSurface layered(RasterSurface::kSize, RasterSurface::kSize, scale);
-      ASSERT_EQ(layered.SetFillSolid(), Status::kOk);
-      layered.ReserveLayers(layers);
-      // Twice on one surface: the second figure finds the layers clear again.
+    for (const Way way : {Way{false, 2, 2}, {false, 3, 3}, {false, 3, 2}, {true, 2, 1}, {true, 3, 1}}) {
+      WorkerPool pool(way.workers);
+      RasterSurface parallel(RasterSurface::kSize, RasterSurface::kSize, scale);
+      ASSERT_EQ(parallel.SetFillSolid(), Status::kOk);
+      parallel.ReserveLayers(way.layers);
       for (int figure = 0; figure < 2; ++figure) {
         Pcg32Source again(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
         Directions directions{1, -1, 1, 1};
-        ASSERT_EQ(layered.Clear(), Status::kOk);
-        ASSERT_TRUE(PaintFigureInLayers(directions, layered, again, pool));
-        EXPECT_EQ(testing::OutcomeOf(layered, directions, again), testing::OutcomeOf(alone, left, random))
-            << workers << " workers, " << layers << " layers, scale " << scale;
+        ASSERT_EQ(parallel.Clear(), Status::kOk);
+        ASSERT_TRUE(way.bands ? PaintFigureInBands(directions, parallel, again, pool, 0)
+                              : PaintFigureInLayers(directions, parallel, again, pool));
+        EXPECT_EQ(testing::OutcomeOf(parallel, directions, again), testing::OutcomeOf(alone, left, random))
+            << (way.bands ? "bands, " : "layers, ") << way.workers << " workers, " << way.layers << " layers, scale "
+            << scale;
       }
     }
   }
@@ -113,31 +120,6 @@ TEST(FigureSteps, PartsCutAnywhereAreTheWholeFiguresSteps) {
   }
   EXPECT_EQ(at, all.size);
   EXPECT_FALSE(whole.Next(all));
-}
-
-// Any number of workers paints the one-thread figure, pixel for pixel, and leaves the same
-// directions and fill colour; the surface size that sends a figure to the workers is set
-// aside here, so that every scale is tried.
-TEST(BandedPainting, EveryNumberOfWorkersPaintsTheOneThreadFigure) {
-  if (!WorkerPool::kThreadsAvailable) GTEST_SKIP() << "this build has no threads";
-  WorkerPool one(1);
-  for (const double scale : {1.0, 1.5, 2.0}) {
-    RasterSurface alone(RasterSurface::kSize, RasterSurface::kSize, scale);
-    ASSERT_EQ(alone.SetFillSolid(), Status::kOk);
-    Pcg32Source random(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
-    Directions left{1, -1, 1, 1};
-    PaintFigure(left, alone, random, one);
-    for (const int workers : {2, 3}) {
-      WorkerPool pool(workers);
-      RasterSurface banded(RasterSurface::kSize, RasterSurface::kSize, scale);
-      ASSERT_EQ(banded.SetFillSolid(), Status::kOk);
-      Pcg32Source again(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
-      Directions directions{1, -1, 1, 1};
-      ASSERT_TRUE(PaintFigureInBands(directions, banded, again, pool, 0));
-      EXPECT_EQ(testing::OutcomeOf(banded, directions, again), testing::OutcomeOf(alone, left, random))
-          << workers << " workers, scale " << scale;
-    }
-  }
 }
 
 // Only a surface that fills its discs, and one large enough, goes to the workers; nothing

@@ -61,6 +61,17 @@ const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 
 // What was asked for is shown: a whole figure is painted off the window's thread.
 void Settle(const Form1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Painting(), 20000); }
 
+// A window on a fixed clock, opened, and its first figure shown.
+struct OpenWindow {
+  testing::FixedClock clock;
+  Pcg32Source random;
+  Form1 form{{clock, random}};
+  bool Open() {
+    form.show();
+    return QTest::qWaitForWindowExposed(&form) && QTest::qWaitFor([this] { return !form.Painting(); }, 20000);
+  }
+};
+
 long VirtualBytes() {
   std::ifstream statm("/proc/self/statm");
   long size = 0;
@@ -228,12 +239,9 @@ class Form1Test : public QObject {
 
   // A density whose image cannot be allocated keeps the last figure and says so.
   void aSurfaceThatCannotBeAllocatedKeepsTheLastFigure() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     const auto before = PixelsOf(form.Picture1->Surface());
     QStringList shown;
     AnswerTheNextBox(shown);
@@ -279,12 +287,9 @@ class Form1Test : public QObject {
 
   // Saving writes the surface's pixels with the code, whole or not at all.
   void savesTheFigureAsPngWithItsCode() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.png");
     QCOMPARE(form.SaveFigure(path), QString());
@@ -306,12 +311,9 @@ class Form1Test : public QObject {
   // The keyboard reaches "new" in every way a user tries, and a screen reader finds the
   // picture by name, with the code as its description.
   void theKeyboardPaintsNewFiguresAndThePictureHasAName() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     QCOMPARE(form.Picture1->accessibleName(), QString("Figure"));
     QCOMPARE(form.Command1->accessibleName().isEmpty() ? form.Command1->text() : form.Command1->accessibleName(), QString("new"));
     form.activateWindow();
@@ -403,12 +405,9 @@ class Form1Test : public QObject {
   // Back and forward through the figures of the run, each repainted from its code, and "new"
   // after going back goes on from the figure on screen, dropping those ahead.
   void goesBackAndForwardThroughTheFiguresShown() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     std::vector<std::string> codes{*form.FigureCode()};
     for (int i = 0; i < 2; ++i) {
       QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -453,12 +452,9 @@ class Form1Test : public QObject {
   // Full screen: the figure alone, centred, at the screen's device pixels, painted again
   // from its code; Esc gives back the window's layout.
   void fullScreenShowsTheSameFigureAsLargeAsTheScreenAllows() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     const std::string code = *form.FigureCode();
     form.Actions().FullScreenAction->trigger();
     QTRY_VERIFY(form.isFullScreen());
@@ -487,12 +483,9 @@ class Form1Test : public QObject {
   // In full screen a click beside the figure paints a new one, as a click on it does, and a
   // double click leaves full screen without painting; Ctrl+Q closes the window.
   void fullScreenClicksAndTheKeyThatQuits() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     form.SetFullScreen(true);
     QTRY_VERIFY(form.isFullScreen());
     const auto first = form.FigureCode();
@@ -515,12 +508,9 @@ class Form1Test : public QObject {
   // A whole figure is painted off the window's thread: the press returns at once, and a
   // press meanwhile waits its turn, then starts from the directions the whole figure leaves.
   void aPressWhilePaintingWaitsItsTurn() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     form.Picture1_DensityChanged(4);
     Settle(form);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
@@ -537,12 +527,9 @@ class Form1Test : public QObject {
 
   // The slideshow paints the next figure once the last has been shown for its pause.
   void theSlideshowPaintsTheNextFigureAfterThePause() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    Form1 form({clock, random});
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
+    OpenWindow window;
+    Form1& form = window.form;
+    QVERIFY(window.Open());
     const auto first = form.FigureCode();
     form.Slideshow(1);
     QVERIFY(form.Actions().SlideshowAction->isChecked());
