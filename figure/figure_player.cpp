@@ -28,14 +28,10 @@ FigurePlayer::Answer FigurePlayer::New(DrawingSurface& surface, double now) {
   }
   const std::optional<CodedFigure> next = FigureAt(runtime_.random, directions_);
   if (surface.Clear() == Status::kFailed) return {Fault::kNotCleared};
-  if (next && watch_seconds_ > 0) {
-    figure_ = next;
-    Remember();
-    return Begin(*next, now);
-  }
   figure_ = next;
-  PaintFigure(directions_, surface, runtime_.random, workers_);
   Remember();
+  if (next && watch_seconds_ > 0) return Begin(*next, now);
+  PaintFigure(directions_, surface, runtime_.random, workers_);
   return Completed({Fault::kNone, true, true}, now);
 }
 
@@ -52,18 +48,17 @@ FigurePlayer::Answer FigurePlayer::ShowOrNew(const std::optional<CodedFigure>& f
 }
 
 FigurePlayer::Answer FigurePlayer::Back(DrawingSurface& surface, double now) {
-  if (!CanGoBack()) return {};
-  FinishUnfolding();
-  const Answer answer = Paint(history_[shown_ - 1], surface, now, false);
-  if (answer.fault == Fault::kNone) --shown_;
-  return answer;
+  return CanGoBack() ? GoTo(shown_ - 1, surface, now) : Answer{};
 }
 
 FigurePlayer::Answer FigurePlayer::Forward(DrawingSurface& surface, double now) {
-  if (!CanGoForward()) return {};
+  return CanGoForward() ? GoTo(shown_ + 1, surface, now) : Answer{};
+}
+
+FigurePlayer::Answer FigurePlayer::GoTo(std::size_t index, DrawingSurface& surface, double now) {
   FinishUnfolding();
-  const Answer answer = Paint(history_[shown_ + 1], surface, now, false);
-  if (answer.fault == Fault::kNone) ++shown_;
+  const Answer answer = Paint(history_[index], surface, now, false);
+  if (answer.fault == Fault::kNone) shown_ = index;
   return answer;
 }
 

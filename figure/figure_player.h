@@ -88,6 +88,7 @@ class FigurePlayer {
   const Directions& directions() const { return directions_; }
 
  private:
+  Answer GoTo(std::size_t index, DrawingSurface& surface, double now);
   Answer Paint(const CodedFigure& figure, DrawingSurface& surface, double now, bool may_unfold);
   Answer Begin(const CodedFigure& figure, double now);
   Answer Completed(Answer answer, double now);
