@@ -4,6 +4,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "surface/raster_surface.h"
 
@@ -82,10 +83,7 @@ void WindowLayout::SetFullScreen(bool on) {
     window_->showFullScreen();
   } else {
     window_->showNormal();
-    if (normal_size_.isValid()) {
-      window_->resize(normal_size_);
-      window_->move(normal_position_);
-    }
+    restoring_ = normal_size_.isValid();
   }
 }
 
@@ -103,6 +101,12 @@ void WindowLayout::StateChanged() {
     pointer_idle_.stop();
     window_->unsetCursor();
     button_->setFocus();
+    // Once the window manager has framed the window again, so that the position is the
+    // frame's, not the inside's.
+    if (std::exchange(restoring_, false)) {
+      window_->resize(normal_size_);
+      window_->move(normal_position_);
+    }
   }
   LayOut();
 }

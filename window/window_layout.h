@@ -32,5 +32,6 @@ class WindowLayout {
   double fit_ = 1;  // the layout's size on a screen too small for it, at most 1
   QPoint normal_position_;  // the window's frame, before full screen
   QSize normal_size_;
+  bool restoring_ = false;  // left full screen, not yet back where it was
   QTimer pointer_idle_;
 };
