@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include "app/application.h"
 #include "app/no_window.h"
 #include "app/options.h"
@@ -8,13 +10,18 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
   if (!options) return kBadArguments;
+  // A reader that has gone makes a write fail with EPIPE, told as any failure to write, rather
+  // than ending the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
   const FrontEnd front_end = options->front_end;
-  if (front_end == FrontEnd::kWindow || front_end == FrontEnd::kPng || front_end == FrontEnd::kScreensaver) {
+  if (front_end == FrontEnd::kWindow || front_end == FrontEnd::kPng || front_end == FrontEnd::kScreensaver ||
+      front_end == FrontEnd::kVideo) {
     tavelune::ChooseKernelPathsInBackground();
   }
   switch (options->front_end) {
     case FrontEnd::kInfo: return RunInfo(argc, argv, *options);
     case FrontEnd::kPng: return RunPng(argc, argv, *options);
+    case FrontEnd::kVideo: return RunVideo(argc, argv, *options);
     case FrontEnd::kScreensaver: return RunScreensaverFrontEnd(argc, argv, *options);
     case FrontEnd::kAddToScreensaver: return RunAddToScreensaver(argc, argv);
     case FrontEnd::kWindow: break;

@@ -8,14 +8,18 @@
 #include <cstring>
 
 #include "app/application.h"
+#include "app/terminal_progress.h"
 #include "figure/figure_code.h"
 #include "figure/figure_player.h"
+#include "figure/unfolding_figure.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
 #include "runtime/runtime.h"
 #include "screensaver/screensaver_list.h"
 #include "surface/kernel_paths.h"
 #include "surface/raster_surface.h"
+#include "video/video_file.h"
+#include "video/video_format.h"
 
 using tavelune::RasterSurface;
 using tavelune::Status;
@@ -42,6 +46,36 @@ QString WrongFormat(const QString& path) {
   const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
   if (suffix.isEmpty() || suffix == "png" || !QImageWriter::supportedImageFormats().contains(suffix)) return {};
   return Tr("%1 would be a .%2 file, but tavelune writes PNG only: name it .png").arg(path, QString(suffix));
+}
+
+// The figure of the code given, or a new one from the clock, as the window's first figure is.
+std::optional<tavelune::CodedFigure> TheFigureOrANewOne(const std::optional<tavelune::CodedFigure>& given) {
+  if (given) return given;
+  const tavelune::Runtime runtime = tavelune::ProcessRuntime();
+  std::optional<tavelune::CodedFigure> figure;
+  if (tavelune::ReseedFromClock(runtime) == Status::kOk) figure = tavelune::FigureAt(runtime.random, {});
+  if (!figure) Complain(Tr("the random source could not be seeded from the clock"));
+  return figure;
+}
+
+// The format the options ask for: --format's, or the name's; nothing, and the user told why,
+// where there is none.
+const tavelune::VideoFormat* VideoFormatAskedFor(const ProgramOptions& options) {
+  const QString suffixes = QString::fromStdString(tavelune::VideoSuffixes());
+  if (!options.format.isEmpty()) {
+    QString name = options.format;
+    if (name.startsWith('.')) name.remove(0, 1);
+    const tavelune::VideoFormat* format = tavelune::VideoFormatNamed(name.toStdString());
+    if (!format) Complain(Tr("--format takes one of %1, not \"%2\"").arg(suffixes, options.format));
+    return format;
+  }
+  if (options.video == kStandardOutput) {
+    Complain(Tr("--video - needs --format to say which kind of video: one of %1").arg(suffixes));
+    return nullptr;
+  }
+  const tavelune::VideoFormat* format = tavelune::VideoFormatOfPath(QFile::encodeName(options.video).toStdString());
+  if (!format) Complain(Tr("%1 is not the name of a video that tavelune writes: name it %2, or give --format").arg(options.video, suffixes));
+  return format;
 }
 
 }  // namespace
@@ -71,13 +105,21 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
     Complain(Tr("the surface could not be prepared"));
     return kFailed;
   }
-  tavelune::FigurePlayer player(tavelune::ProcessRuntime(), tavelune::ProcessWorkers());
-  if (player.ShowOrNew(options.figure, surface, 0).fault != tavelune::FigurePlayer::Fault::kNone) {
-    Complain(Tr("the random source could not be seeded from the clock"));
-    return kFailed;
-  }
   std::optional<std::string> code;
-  if (player.Figure()) code = player.Figure()->Code();
+  if (options.steps) {
+    // A frame of the figure's unfolding: its first discs, as a watched figure shows them.
+    const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
+    if (!figure || surface.Clear() == Status::kFailed) return kFailed;
+    tavelune::UnfoldingFigure(*figure).PaintUpTo(static_cast<long>(*options.steps), surface);
+    code = figure->Code();
+  } else {
+    tavelune::FigurePlayer player(tavelune::ProcessRuntime(), tavelune::ProcessWorkers());
+    if (player.ShowOrNew(options.figure, surface, 0).fault != tavelune::FigurePlayer::Fault::kNone) {
+      Complain(Tr("the random source could not be seeded from the clock"));
+      return kFailed;
+    }
+    if (player.Figure()) code = player.Figure()->Code();
+  }
   const QImage image = FigureImage(surface, code);
   const bool toStandardOutput = options.png == kStandardOutput;
   const QString failure = toStandardOutput ? WritePng(image, stdout, Tr("standard output")) : WritePng(image, options.png);
@@ -86,6 +128,40 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
     return kFailed;
   }
   if (!toStandardOutput) std::printf("%s\n", code ? code->c_str() : "");
+  return Flushed(0);
+}
+
+int RunVideo(int argc, char** argv, const ProgramOptions& options) {
+  QCoreApplication app(argc, argv);
+  NameApplication();
+  tavelune::VideoRequest request;
+  request.format = VideoFormatAskedFor(options);
+  if (!request.format) return kBadArguments;
+  request.scale = options.scale.value_or(request.scale);
+  request.watch_seconds = options.watch.value_or(request.watch_seconds);
+  request.hold_seconds = options.hold.value_or(request.hold_seconds);
+  request.fps = static_cast<int>(options.fps.value_or(request.fps));
+  const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
+  if (!figure) return kFailed;
+  request.figure = *figure;
+  if (const int side = tavelune::VideoSide(request); side != tavelune::FigureSide(request.scale)) {
+    Complain(Tr("%1 × %1 pixels rounded to %2 × %2, as %3 needs even sides")
+                 .arg(tavelune::FigureSide(request.scale))
+                 .arg(side)
+                 .arg(request.format->name));
+  }
+  TerminalProgress progress;
+  const tavelune::VideoOutcome outcome =
+      tavelune::WriteVideo(request, QFile::encodeName(options.video).toStdString(), [&](long done, long total) {
+        progress.Show(done, total);
+        return true;
+      });
+  progress.End();
+  if (outcome.result != tavelune::VideoOutcome::kWritten) {
+    Complain(QString::fromLocal8Bit(outcome.message.c_str()));
+    return kFailed;
+  }
+  if (options.video != kStandardOutput) std::printf("%s\n", request.figure.Code().c_str());
   return Flushed(0);
 }
 

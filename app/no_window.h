@@ -12,6 +12,10 @@ int RunInfo(int argc, char** argv, const ProgramOptions& options);
 // standard output, unless the PNG itself goes there.
 int RunPng(int argc, char** argv, const ProgramOptions& options);
 
+// --video FILE: a figure's unfolding as a video; its code on standard output, unless the
+// video itself goes there. A progress bar on standard error where that is a terminal.
+int RunVideo(int argc, char** argv, const ProgramOptions& options);
+
 // --add-to-screensaver: tavelune into the user's list of xscreensaver's screensavers; what
 // happened on standard output, or why not on standard error and status 1.
 int RunAddToScreensaver(int argc, char** argv);

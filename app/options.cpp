@@ -20,6 +20,7 @@ struct Number {
   std::optional<double> ProgramOptions::*member;
   double min;
   double max;
+  bool whole = false;  // a count: no fraction
 };
 using WindowId = std::optional<unsigned long> ProgramOptions::*;
 using Store = std::variant<bool ProgramOptions::*, QString ProgramOptions::*, Number,
@@ -42,13 +43,37 @@ const Option kOptions[] = {
                        "Paint one figure into FILE, as PNG, without a window or a display, and print its code. "
                        "FILE - is standard output, and the code is then only in the file."),
      Use(FrontEnd::kPng), true, &ProgramOptions::png},
+    {"video", "FILE",
+     QT_TRANSLATE_NOOP("Options",
+                       "Keep a figure's unfolding as a video in FILE, without a window or a display, and print its code. "
+                       "The name's ending says the format: .mp4, .webm, .gif, .apng or .mkv. FILE - is standard "
+                       "output, with --format."),
+     Use(FrontEnd::kVideo), true, &ProgramOptions::video},
     {"figure", "CODE", QT_TRANSLATE_NOOP("Options", "Paint the figure of this code instead of a new one."),
-     Use(FrontEnd::kWindow) | Use(FrontEnd::kPng) | Use(FrontEnd::kScreensaver), false, &ProgramOptions::figure},
-    {"scale", "S", QT_TRANSLATE_NOOP("Options", "With --png, S pixels for every pixel of the surface, from 0.25 to 8."),
-     Use(FrontEnd::kPng), false, Number{&ProgramOptions::scale, 0.25, 8}},
+     Use(FrontEnd::kWindow) | Use(FrontEnd::kPng) | Use(FrontEnd::kScreensaver) | Use(FrontEnd::kVideo), false,
+     &ProgramOptions::figure},
+    {"scale", "S",
+     QT_TRANSLATE_NOOP("Options", "With --png or --video, S pixels for every pixel of the surface, from 0.25 to 8 "
+                                  "(the video's: 2.16, 1080 pixels a side)."),
+     Use(FrontEnd::kPng) | Use(FrontEnd::kVideo), false, Number{&ProgramOptions::scale, 0.25, 8}},
+    {"steps", "N",
+     QT_TRANSLATE_NOOP("Options", "With --png, only the figure's first N discs, from 0 to 500000: a frame of its "
+                                  "unfolding."),
+     Use(FrontEnd::kPng), false, Number{&ProgramOptions::steps, 0, 500000, true}},
     {"watch", "SECONDS",
-     QT_TRANSLATE_NOOP("Options", "Watch each figure paint itself over SECONDS, from 0.5 to 600 (the screensaver's: 10)."),
-     Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver), false, Number{&ProgramOptions::watch, 0.5, 600}},
+     QT_TRANSLATE_NOOP("Options", "Watch each figure paint itself over SECONDS, from 0.5 to 600 (the screensaver's: "
+                                  "10, the video's: 5)."),
+     Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver) | Use(FrontEnd::kVideo), false,
+     Number{&ProgramOptions::watch, 0.5, 600}},
+    {"hold", "SECONDS",
+     QT_TRANSLATE_NOOP("Options", "With --video, show the whole figure SECONDS more at the end, from 0 to 600 "
+                                  "(2)."),
+     Use(FrontEnd::kVideo), false, Number{&ProgramOptions::hold, 0, 600}},
+    {"fps", "N", QT_TRANSLATE_NOOP("Options", "With --video, N frames a second, from 1 to 120 (30)."),
+     Use(FrontEnd::kVideo), false, Number{&ProgramOptions::fps, 1, 120, true}},
+    {"format", "NAME",
+     QT_TRANSLATE_NOOP("Options", "With --video, the format whatever the name's ending: mp4, webm, gif, apng or mkv."),
+     Use(FrontEnd::kVideo), false, &ProgramOptions::format},
     {"full-screen", nullptr, QT_TRANSLATE_NOOP("Options", "Show the figure alone on the whole screen; Esc or F11 goes back."),
      Use(FrontEnd::kWindow), false, &ProgramOptions::full_screen},
     {"slideshow", "SECONDS",
@@ -153,8 +178,12 @@ QString KeepValue(const Option& option, const QString& value, ProgramOptions& op
   } else if (auto* number = std::get_if<Number>(&option.store)) {
     bool isNumber = false;
     const double n = value.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(n) || n < number->min || n > number->max) {
-      return Tr("%1 takes a number from %2 to %3, not \"%4\"").arg(Dashed(option)).arg(number->min).arg(number->max).arg(value);
+    if (!isNumber || !std::isfinite(n) || n < number->min || n > number->max || (number->whole && n != std::floor(n))) {
+      return Tr(number->whole ? "%1 takes a whole number from %2 to %3, not \"%4\"" : "%1 takes a number from %2 to %3, not \"%4\"")
+          .arg(Dashed(option))
+          .arg(number->min)
+          .arg(number->max)
+          .arg(value);
     }
     options.*(number->member) = n;
   } else if (auto* window = std::get_if<WindowId>(&option.store)) {

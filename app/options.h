@@ -14,6 +14,7 @@ enum class FrontEnd : unsigned {
   kInfo = 4,  // --help, --version
   kScreensaver = 8,  // figures after figures in a window of another program's, or the root
   kAddToScreensaver = 16,  // tavelune into the user's list of xscreensaver's screensavers
+  kVideo = 32,  // a figure's unfolding into a video file, no window and no display
 };
 
 // What the command line asked for, read and checked.
@@ -24,6 +25,11 @@ struct ProgramOptions {
   QString png;
   std::optional<tavelune::CodedFigure> figure;
   std::optional<double> scale;
+  std::optional<double> steps;
+  QString video;
+  QString format;
+  std::optional<double> hold;
+  std::optional<double> fps;
   std::optional<double> watch;
   bool full_screen = false;
   std::optional<double> slideshow;
