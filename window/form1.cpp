@@ -18,6 +18,7 @@
 #include "screensaver/screensaver_list.h"
 #include "surface/kernel_paths.h"
 #include "window/figure_keeping.h"
+#include "window/video_export.h"
 
 using tavelune::FigurePlayer;
 using tavelune::RasterSurface;
@@ -73,6 +74,9 @@ void Form1::ConnectActions() {
   connect(a.CopyCodeAction, &QAction::triggered, this, [this] { CopyCode(FigureCode()); });
   connect(a.SaveAsAction, &QAction::triggered, this, [this] {
     if (const QString failure = SaveFigureAs(this, Picture1->Surface(), FigureCode()); !failure.isEmpty()) ReportFailure(failure);
+  });
+  connect(a.ExportVideoAction, &QAction::triggered, this, [this] {
+    if (const auto& figure = player_.Player().Figure()) ExportVideo(this, *figure, player_.Player().WatchSeconds());
   });
   connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
   connect(a.WatchAction, &QAction::triggered, this, [this](bool on) {
@@ -169,7 +173,9 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
-  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction}) action->setEnabled(code.has_value());
+  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction, a.ExportVideoAction}) {
+    action->setEnabled(code.has_value());
+  }
   a.PreviousAction->setEnabled(player.CanGoBack());
   a.NextAction->setEnabled(player.CanGoForward());
   a.WatchAction->setChecked(player.WatchSeconds() > 0);

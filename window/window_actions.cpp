@@ -23,6 +23,7 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
   CopyAction = action(QWidget::tr("Copy"), {QKeySequence::Copy});
   CopyCodeAction = action(QWidget::tr("Copy Code"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
   SaveAsAction = action(QWidget::tr("Save As\u2026"), {QKeySequence::Save});
+  ExportVideoAction = action(QWidget::tr("Export Video\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
   NewAction = action(QWidget::tr("New Figure"), {QKeySequence::New, QKeySequence(Qt::Key_F5)});
   WatchAction = action(QWidget::tr("Watch It Paint"), {QKeySequence(Qt::Key_W)});
   FullScreenAction = action(QWidget::tr("Full Screen"), {QKeySequence(Qt::Key_F11)});
@@ -50,7 +51,7 @@ QList<QAction*> WindowActions::ContextMenu() const {
   auto* pauses = new QMenu(QWidget::tr("Slideshow Pause"), window_);
   pauses->addActions(SlideshowPauses->actions());
   QWidget* parent = window_;
-  return {CopyAction,       CopyCodeAction,        SaveAsAction,     Separator(parent), WatchAction,
+  return {CopyAction,       CopyCodeAction,        SaveAsAction,     ExportVideoAction, Separator(parent), WatchAction,
           FullScreenAction, SlideshowAction,       pauses->menuAction(), Separator(parent), PreviousAction,
           NextAction,       Separator(parent),     ScreensaverAction, AboutAction,      QuitAction};
 }

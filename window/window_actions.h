@@ -19,6 +19,7 @@ struct WindowActions {
   QAction* CopyAction;
   QAction* CopyCodeAction;
   QAction* SaveAsAction;
+  QAction* ExportVideoAction;
   QAction* NewAction;
   QAction* WatchAction;
   QAction* FullScreenAction;
