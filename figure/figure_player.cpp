@@ -19,6 +19,20 @@ void FigurePlayer::Slideshow(double seconds, double now) {
   if (!unfolding_) completed_at_ = now;
 }
 
+void FigurePlayer::Playlist(std::vector<CodedFigure> figures) {
+  playlist_ = std::move(figures);
+  ShufflePlaylist();
+}
+
+// Fisher and Yates's shuffle, every order alike, for each round of the playlist.
+void FigurePlayer::ShufflePlaylist() {
+  for (std::size_t i = playlist_.size(); i > 1; --i) {
+    const auto j = std::min(i - 1, static_cast<std::size_t>(runtime_.random.Next() * static_cast<float>(i)));
+    std::swap(playlist_[i - 1], playlist_[j]);
+  }
+  next_in_playlist_ = 0;
+}
+
 FigurePlayer::Answer FigurePlayer::New(DrawingSurface& surface, double now) {
   FinishUnfolding();  // the rest computed: the next figure starts from the directions it leaves
   // The seed first, so that a clock that fails leaves the surface as it was.
@@ -102,8 +116,10 @@ FigurePlayer::Answer FigurePlayer::Frame(DrawingSurface& surface, double now) {
     unfolding_.reset();
     return Completed({Fault::kNone, true, false}, now);
   }
-  if (now >= NextCall()) return New(surface, now);
-  return {};
+  if (now < NextCall()) return {};
+  if (playlist_.empty()) return New(surface, now);
+  if (next_in_playlist_ == playlist_.size()) ShufflePlaylist();
+  return Show(playlist_[next_in_playlist_++], surface, now);
 }
 
 double FigurePlayer::NextCall() const {

@@ -53,6 +53,9 @@ class FigurePlayer {
   // whole already; 0 ends the slideshow.
   void Slideshow(double seconds, double now);
   double SlideshowSeconds() const { return slideshow_seconds_; }
+  // The slideshow's next figures come from `figures`, in an order shuffled through the random
+  // source anew each round, instead of new ones; an empty list goes back to new ones.
+  void Playlist(std::vector<CodedFigure> figures);
 
   // A new figure, seeded from the clock. It starts from the directions the whole of the last
   // figure leaves, even while that is still unfolding.
@@ -94,6 +97,7 @@ class FigurePlayer {
   Answer Completed(Answer answer, double now);
   void FinishUnfolding();
   void Remember();
+  void ShufflePlaylist();
 
   Runtime runtime_;
   WorkerPool& workers_;
@@ -105,6 +109,8 @@ class FigurePlayer {
   double completed_at_ = 0;
   double watch_seconds_ = 0;
   double slideshow_seconds_ = 0;
+  std::vector<CodedFigure> playlist_;
+  std::size_t next_in_playlist_ = 0;
   std::vector<CodedFigure> history_;
   std::size_t shown_ = 0;  // the index in history_ of the figure on the surface
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "figure/draw_figure.h"
@@ -155,6 +156,31 @@ TEST(FigurePlayer, ShowsACodesFigureAndSurvivesFailures) {
   EXPECT_EQ(*player.Figure(), coded);
   EXPECT_EQ(surface.clears, 1u);
   EXPECT_EQ(surface.circles.size(), std::size_t(FigurePlayer::kSteps));
+}
+
+// A slideshow of favourites shows each once a round, each round in an order of the random
+// source's,
+// and goes on to new figures once the list is emptied.
+TEST(FigurePlayer, ASlideshowOfChosenFiguresShowsEachOnceARoundThenNewOnes) {
+  std::vector<CodedFigure> chosen;
+  for (std::uint64_t state = 1; state <= 5; ++state) chosen.push_back(CodedFigure{state * 0x1234567ULL, {}});
+  Stage stage;
+  RecordingSurface surface;
+  stage.player.Slideshow(1, 0);
+  stage.player.Playlist(chosen);
+  std::vector<CodedFigure> shown;
+  for (int second = 1; second <= 10; ++second) {
+    ASSERT_TRUE(stage.player.Frame(surface, second).new_figure);
+    shown.push_back(*stage.player.Figure());
+  }
+  for (const std::size_t round : {0u, 5u}) {
+    std::vector<CodedFigure> sorted(shown.begin() + round, shown.begin() + round + 5);
+    for (const CodedFigure& figure : chosen) EXPECT_EQ(std::count(sorted.begin(), sorted.end(), figure), 1);
+  }
+  EXPECT_NE(std::vector<CodedFigure>(shown.begin(), shown.begin() + 5), chosen) << "shuffled, not as listed";
+  stage.player.Playlist({});
+  ASSERT_TRUE(stage.player.Frame(surface, 11).new_figure);
+  EXPECT_EQ(std::count(chosen.begin(), chosen.end(), *stage.player.Figure()), 0) << "a new figure again";
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "figure/figure_code.h"
+
+namespace tavelune {
+
+// The figure of a day, the same on every machine for ever: its random state is the date read
+// as the number YYYYMMDD, times 0x9E3779B97F4A7C15 (2^64 over the golden ratio) modulo 2^64,
+// so that neighbouring days lie far apart; its directions are all +1, where a run's first
+// figure starts.
+CodedFigure FigureOfTheDay(int year, int month, int day);
+// The figure of the day that the clock's UTC date is.
+CodedFigure FigureOfToday();
+
+}  // namespace tavelune

@@ -1,0 +1,122 @@
+#include "keeping/figure_list.h"
+
+#include <algorithm>
+
+#include "figure/figure_code.h"
+
+namespace tavelune {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::string_view NextWord(std::string_view& rest) {
+  rest = Trimmed(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  const std::string_view word = rest.substr(0, end);
+  rest = Trimmed(rest.substr(end));
+  return word;
+}
+
+bool IsIsoDate(std::string_view date) {
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+  for (std::size_t i = 0; i < date.size(); ++i) {
+    if (i != 4 && i != 7 && (date[i] < '0' || date[i] > '9')) return false;
+  }
+  return true;
+}
+
+std::optional<FigureEntry> EntryOf(std::string_view line) {
+  std::string_view rest = line;
+  const std::string_view code = NextWord(rest);
+  const std::string_view date = NextWord(rest);
+  const std::optional<CodedFigure> figure = DecodeFigure(code);
+  if (!figure || !IsIsoDate(date)) return std::nullopt;
+  return FigureEntry{figure->Code(), std::string(date), std::string(rest)};
+}
+
+bool IsCommentOrBlank(std::string_view line) {
+  line = Trimmed(line);
+  return line.empty() || line.front() == '#';
+}
+
+}  // namespace
+
+FigureList FigureList::Parse(std::string_view text) {
+  FigureList list;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    list.lines_.push_back(Line{IsCommentOrBlank(line) ? std::nullopt : EntryOf(line), std::string(line)});
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return list;
+}
+
+std::string FigureList::Text() const {
+  std::string text;
+  for (const Line& line : lines_) text += line.text + '\n';
+  return text;
+}
+
+std::vector<FigureEntry> FigureList::Entries() const {
+  std::vector<FigureEntry> entries;
+  for (const Line& line : lines_) {
+    if (line.entry) entries.push_back(*line.entry);
+  }
+  return entries;
+}
+
+std::vector<CodedFigure> FigureList::Figures() const {
+  std::vector<CodedFigure> figures;
+  for (const FigureEntry& entry : Entries()) figures.push_back(*DecodeFigure(entry.code));
+  return figures;
+}
+
+std::vector<int> FigureList::DamagedLines() const {
+  std::vector<int> damaged;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!lines_[i].entry && !IsCommentOrBlank(lines_[i].text)) damaged.push_back(static_cast<int>(i + 1));
+  }
+  return damaged;
+}
+
+bool FigureList::Contains(std::string_view code) const {
+  return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) { return line.entry && line.entry->code == code; });
+}
+
+bool FigureList::Add(const FigureEntry& entry) {
+  if (Contains(entry.code)) return false;
+  std::string text = entry.code + ' ' + entry.date;
+  if (!entry.title.empty()) text += ' ' + entry.title;
+  lines_.push_back(Line{entry, text});
+  return true;
+}
+
+bool FigureList::Remove(std::string_view code) {
+  const auto kept = std::remove_if(lines_.begin(), lines_.end(),
+                                   [&](const Line& line) { return line.entry && line.entry->code == code; });
+  const bool removed = kept != lines_.end();
+  lines_.erase(kept, lines_.end());
+  return removed;
+}
+
+void FigureList::KeepLast(std::size_t count) {
+  std::size_t entries = std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.entry.has_value(); });
+  for (auto line = lines_.begin(); line != lines_.end() && entries > count;) {
+    if (line->entry) {
+      line = lines_.erase(line);
+      --entries;
+    } else {
+      ++line;
+    }
+  }
+}
+
+}  // namespace tavelune

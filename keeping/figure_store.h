@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "keeping/figure_list.h"
+
+namespace tavelune {
+
+// A figure list in a file of the user's, shared by every window and process: each change
+// reads the file afresh and writes it back under a lock, so that two windows adding at once
+// lose neither entry. The file is replaced whole or not at all (a temporary file in the same
+// folder, flushed to the disk, renamed into place), the version before kept beside it with
+// "~" after its name.
+inline constexpr char kFavouritesFile[] = "favourites.txt";
+inline constexpr char kRecentFile[] = "recent.txt";
+
+class FigureStore {
+ public:
+  // `before_replacing` is asked once the new file is written, before it takes the old one's
+  // place: false abandons it, as a crash there would (tests use it).
+  explicit FigureStore(std::string path, std::function<bool()> before_replacing = {});
+
+  // $XDG_DATA_HOME/tavelune, or ~/.local/share/tavelune.
+  static std::string DataFolder();
+  const std::string& Path() const { return path_; }
+
+  struct Outcome {
+    FigureList list;     // as the file holds it now; as it was read, where it could not be written
+    std::string error;   // what went wrong, in a sentence; empty where nothing did
+  };
+  // The list in the file; none yet is an empty one.
+  Outcome Read() const;
+  // The list read afresh, changed by `change`, and written back where `change` says it changed.
+  Outcome Change(const std::function<bool(FigureList&)>& change);
+
+ private:
+  std::string path_;
+  std::function<bool()> before_replacing_;
+};
+
+}  // namespace tavelune

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "figure/figure_code.h"
+#include "keeping/figure_list.h"
+#include "keeping/figure_store.h"
+
+namespace tavelune {
+namespace {
+
+std::string CodeOf(std::uint64_t state) { return CodedFigure{state, {}}.Code(); }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Folder {
+  std::string path;
+  Folder() {
+    char name[] = "/tmp/tavelune-keeping-XXXXXX";
+    path = ::mkdtemp(name);
+  }
+  ~Folder() { std::system(("rm -rf " + path).c_str()); }
+};
+
+TEST(FigureList, KeepsEveryLineItDoesNotUnderstandAndChangesOnlyEntries) {
+  const std::string a = CodeOf(1), b = CodeOf(2), c = CodeOf(3);
+  const std::string text = "# my favourites\n" + a + " 2026-12-01 The first one\n\n" + "NOTACODE 2026-12-02\n" +
+                           b.substr(0, 6) + "-" + b.substr(6, 6) + "-" + b.substr(12) + "  2026-12-03\n" + c +
+                           " yesterday\n";
+  FigureList list = FigureList::Parse(text);
+  EXPECT_EQ(list.Text(), text) << "read and written back, every byte as it was";
+  ASSERT_EQ(list.Entries().size(), 2u);
+  EXPECT_EQ(list.Entries()[0].title, "The first one");
+  EXPECT_EQ(list.Entries()[1].code, b) << "a code as people type it";
+  EXPECT_EQ(list.DamagedLines(), (std::vector<int>{4, 6}));
+  EXPECT_FALSE(list.Add({a, "2026-12-09", ""})) << "listed already";
+  EXPECT_TRUE(list.Add({c, "2026-12-09", ""}));
+  EXPECT_TRUE(list.Remove(a));
+  EXPECT_FALSE(list.Remove(a));
+  EXPECT_EQ(list.Text(), "# my favourites\n\nNOTACODE 2026-12-02\n" + b.substr(0, 6) + "-" + b.substr(6, 6) + "-" +
+                             b.substr(12) + "  2026-12-03\n" + c + " yesterday\n" + c + " 2026-12-09\n");
+  list.KeepLast(1);
+  EXPECT_EQ(list.Entries().size(), 1u);
+  EXPECT_EQ(list.Entries()[0].code, c);
+  EXPECT_EQ(list.DamagedLines().size(), 2u) << "what is no entry stays";
+}
+
+// Writes go whole or not at all: the version before is kept beside the file, a writer that
+// stops before the new file takes the old one's place leaves the old one whole, and a folder
+// that cannot be written says so and changes nothing.
+TEST(FigureStore, ReplacesTheFileWholeOrLeavesItAsItWas) {
+  Folder folder;
+  const std::string path = folder.path + "/deeper/favourites.txt";
+  FigureStore store(path);
+  EXPECT_TRUE(store.Read().error.empty());
+  EXPECT_TRUE(store.Read().list.Entries().empty()) << "no file yet is an empty list";
+  auto add = [](const std::string& code) { return [code](FigureList& list) { return list.Add({code, "2026-12-12", ""}); }; };
+  ASSERT_TRUE(store.Change(add(CodeOf(1))).error.empty());
+  ASSERT_TRUE(store.Change(add(CodeOf(2))).error.empty());
+  EXPECT_EQ(Slurp(path), CodeOf(1) + " 2026-12-12\n" + CodeOf(2) + " 2026-12-12\n");
+  EXPECT_EQ(Slurp(path + "~"), CodeOf(1) + " 2026-12-12\n");
+
+  const std::string before = Slurp(path);
+  FigureStore stopped(path, [] { return false; });
+  EXPECT_FALSE(stopped.Change(add(CodeOf(3))).error.empty());
+  const pid_t child = ::fork();
+  if (child == 0) {
+    FigureStore crashing(path, [] {
+      std::_Exit(0);  // killed between writing the new file and renaming it
+      return true;
+    });
+    crashing.Change(add(CodeOf(4)));
+    std::_Exit(1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(Slurp(path), before) << "the old file whole after a writer stopped or died before the rename";
+
+  std::ofstream(folder.path + "/file") << "a file, not a folder";
+  FigureStore unwritable(folder.path + "/file/favourites.txt");
+  const FigureStore::Outcome outcome = unwritable.Change(add(CodeOf(5)));
+  EXPECT_NE(outcome.error.find("Not a directory"), std::string::npos) << outcome.error;
+}
+
+TEST(FigureStore, WritersInManyProcessesAtOnceLoseNothing) {
+  Folder folder;
+  const std::string path = folder.path + "/favourites.txt";
+  constexpr int kWriters = 4, kEach = 25;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FigureStore store(path);
+      for (int i = 0; i < kEach; ++i) {
+        const std::string code = CodeOf(std::uint64_t(w) * 1000 + std::uint64_t(i) + 1);
+        if (!store.Change([&](FigureList& list) { return list.Add({code, "2026-12-12", ""}); }).error.empty()) std::_Exit(1);
+      }
+      std::_Exit(0);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(FigureStore(path).Read().list.Entries().size(), std::size_t(kWriters * kEach));
+}
+
+}  // namespace
+}  // namespace tavelune
