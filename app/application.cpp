@@ -7,6 +7,7 @@
 
 #include "app/termination.h"
 #include "figure/figure_code.h"
+#include "keeping/figure_store.h"
 #include "screensaver/host_window.h"
 #include "screensaver/screensaver.h"
 #include "window/app_icon.h"
@@ -50,6 +51,12 @@ void EndQuietlyWithTheDisplay(QtMsgType type, const QMessageLogContext& context,
   qtHandler(type, context, message);
 }
 
+// The user's favourites, for a show of them alone; none where there are none or the list
+// cannot be read.
+std::vector<tavelune::CodedFigure> FavouriteFigures() {
+  return tavelune::FigureStore(tavelune::FigureStore::DataFolder() + '/' + tavelune::kFavouritesFile).Read().list.Figures();
+}
+
 }  // namespace
 
 void NameApplication() {
@@ -76,6 +83,7 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
   form.RestoreChoices();
   if (options.watch) form.Watch(*options.watch);
   if (options.slideshow) form.Slideshow(*options.slideshow);
+  if (options.favourites) form.SlideshowOfFavourites();
   form.show();
   if (options.full_screen) form.SetFullScreen(true);
   OnTerminationSignals([] { QApplication::closeAllWindows(); });
@@ -90,5 +98,6 @@ int RunScreensaverFrontEnd(int argc, char** argv, const ProgramOptions& options)
   OnTerminationSignals([] { QCoreApplication::quit(); });
   const unsigned long window = options.window_id ? *options.window_id : HostWindow::RootOrDaemonWindow();
   return RunScreensaver(window, options.watch.value_or(kScreensaverWatchSeconds),
-                        options.slideshow.value_or(kScreensaverPauseSeconds), options.show_code, options.figure);
+                        options.slideshow.value_or(kScreensaverPauseSeconds), options.show_code, options.figure,
+                        options.favourites ? FavouriteFigures() : std::vector<tavelune::CodedFigure>());
 }

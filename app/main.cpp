@@ -3,13 +3,21 @@
 #include "app/application.h"
 #include "app/no_window.h"
 #include "app/options.h"
+#include "image/figure_image.h"
 #include "surface/kernel_paths.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
+  std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
   if (!options) return kBadArguments;
+  if (!options->figure_file.isEmpty()) {
+    QString why;
+    if (!(options->figure = FigureOfPng(options->figure_file, &why))) {
+      Complain(why);
+      return kBadArguments;
+    }
+  }
   // A reader that has gone makes a write fail with EPIPE, told as any failure to write, rather
   // than ending the program silently.
   std::signal(SIGPIPE, SIG_IGN);

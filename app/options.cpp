@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <variant>
+
+#include "figure/figure_of_the_day.h"
 #include <vector>
 
 using tavelune::CodedFigure;
@@ -49,7 +51,9 @@ const Option kOptions[] = {
                        "The name's ending says the format: .mp4, .webm, .gif, .apng or .mkv. FILE - is standard "
                        "output, with --format."),
      Use(FrontEnd::kVideo), true, &ProgramOptions::video},
-    {"figure", "CODE", QT_TRANSLATE_NOOP("Options", "Paint the figure of this code instead of a new one."),
+    {"figure", "CODE",
+     QT_TRANSLATE_NOOP("Options", "Paint the figure of this code instead of a new one; \"today\" is the figure of the "
+                                  "day, and a PNG file that tavelune saved names its figure."),
      Use(FrontEnd::kWindow) | Use(FrontEnd::kPng) | Use(FrontEnd::kScreensaver) | Use(FrontEnd::kVideo), false,
      &ProgramOptions::figure},
     {"scale", "S",
@@ -80,6 +84,10 @@ const Option kOptions[] = {
      QT_TRANSLATE_NOOP("Options",
                        "Paint a new figure SECONDS after the last is complete, from 1 to 86400 (the screensaver's: 5)."),
      Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver), false, Number{&ProgramOptions::slideshow, 1, 86400}},
+    {"favourites", nullptr,
+     QT_TRANSLATE_NOOP("Options", "Show only your favourite figures, in a shuffled order, where there are any: in the "
+                                  "slideshow, and as a screensaver."),
+     Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver), false, &ProgramOptions::favourites},
     {"root", nullptr,
      QT_TRANSLATE_NOOP("Options", "As a screensaver: paint figures on the root window, or on the window that "
                                   "XSCREENSAVER_WINDOW names."),
@@ -193,6 +201,14 @@ QString KeepValue(const Option& option, const QString& value, ProgramOptions& op
     if (!isNumber || id == 0) return Tr("%1 takes an X window's number, decimal or 0x hex, not \"%2\"").arg(Dashed(option), value);
     options.*(*window) = id;
   } else if (auto* figure = std::get_if<std::optional<CodedFigure> ProgramOptions::*>(&option.store)) {
+    if (value.compare("today", Qt::CaseInsensitive) == 0) {
+      options.*(*figure) = tavelune::FigureOfToday();
+      return {};
+    }
+    if (value.endsWith(".png", Qt::CaseInsensitive)) {
+      options.figure_file = value;  // read once the program has its image readers
+      return {};
+    }
     CodeFault fault = CodeFault::kNone;
     options.*(*figure) = tavelune::DecodeFigure(value.toStdString(), &fault);
     if (!(options.*(*figure))) return CodeMessage(value, fault);

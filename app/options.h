@@ -24,6 +24,8 @@ struct ProgramOptions {
   bool version = false;
   QString png;
   std::optional<tavelune::CodedFigure> figure;
+  QString figure_file;  // a PNG that names the figure, read by FigureOfPngOption
+  bool favourites = false;
   std::optional<double> scale;
   std::optional<double> steps;
   QString video;

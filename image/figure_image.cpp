@@ -1,5 +1,7 @@
 #include "image/figure_image.h"
 
+#include <QCoreApplication>
+#include <QImageReader>
 #include <QString>
 #include <cmath>
 
@@ -20,4 +22,16 @@ QImage FigureImage(const tavelune::RasterSurface& surface, const std::optional<s
   image.setDotsPerMeterX(dotsPerMetre);
   image.setDotsPerMeterY(dotsPerMetre);
   return image;
+}
+
+std::optional<tavelune::CodedFigure> FigureOfPng(const QString& path, QString* why) {
+  QImageReader reader(path, "png");
+  if (!reader.canRead()) {
+    if (why) *why = QCoreApplication::translate("FigureOfPng", "%1 cannot be read as PNG: %2").arg(path, reader.errorString());
+    return std::nullopt;
+  }
+  const QString code = reader.text(kFigureCodeKey);
+  std::optional<tavelune::CodedFigure> figure = tavelune::DecodeFigure(code.toStdString());
+  if (!figure && why) *why = QCoreApplication::translate("FigureOfPng", "%1 holds no figure code: tavelune did not save it").arg(path);
+  return figure;
 }

@@ -12,7 +12,7 @@ constexpr int kNoSuchWindow = 2;
 }
 
 int RunScreensaver(unsigned long window, double watch, double pause, bool show_codes,
-                   std::optional<tavelune::CodedFigure> first) {
+                   std::optional<tavelune::CodedFigure> first, std::vector<tavelune::CodedFigure> playlist) {
   QString why;
   const std::unique_ptr<HostWindow> host = HostWindow::Open(window, why);
   if (!host) {
@@ -24,6 +24,7 @@ int RunScreensaver(unsigned long window, double watch, double pause, bool show_c
   ScreensaverView view(watch, pause);
   view.ShowCodes(show_codes);
   view.SetFirstFigure(first);
+  view.Playlist(std::move(playlist));
   view.setParent(foreign.get());
   auto place = [&view](QSize device) {
     view.setGeometry(QRect(QPoint(), device / view.devicePixelRatio()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "figure/figure_code.h"
 
@@ -10,8 +11,9 @@
 // application object. Returns the exit status: 0 when it is ended (the window or the
 // display goes away), 2 where there is no such window.
 // With `show_codes`, each figure's code in a corner.
+// With `playlist`, its figures in a shuffled order instead of new ones.
 int RunScreensaver(unsigned long window, double watch, double pause, bool show_codes,
-                   std::optional<tavelune::CodedFigure> first);
+                   std::optional<tavelune::CodedFigure> first, std::vector<tavelune::CodedFigure> playlist = {});
 
 inline constexpr double kScreensaverWatchSeconds = 10;
 inline constexpr double kScreensaverPauseSeconds = 5;

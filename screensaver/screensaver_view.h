@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <optional>
+#include <vector>
 
 #include "figure/figure_code.h"
 #include "figure/figure_player.h"
@@ -29,6 +30,8 @@ class ScreensaverView : public QRasterWindow {
   void ShowCodes(bool show) { show_codes_ = show; }
   // The first figure is this one instead of a new one.
   void SetFirstFigure(std::optional<tavelune::CodedFigure> first) { first_ = first; }
+  // The figures come from these, shuffled, instead of new ones; none: new ones.
+  void Playlist(std::vector<tavelune::CodedFigure> figures) { player_.Playlist(std::move(figures)); }
   // Begins: the first figure starts to unfold.
   void Start();
   // The window is now `size` device pixels: the figure is painted again at that size.

@@ -105,6 +105,7 @@ void Form1::ConnectActions() {
   });
   connect(a.AboutAction, &QAction::triggered, this, &Form1::ShowAbout);
   connect(a.QuitAction, &QAction::triggered, this, &QWidget::close);
+  ConnectKeeping();
   Picture1->addActions(a.ContextMenu());
   Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
@@ -173,9 +174,12 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
-  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction, a.ExportVideoAction}) {
+  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction, a.ExportVideoAction, a.FavouriteAction,
+                          a.WallpaperAction}) {
     action->setEnabled(code.has_value());
   }
+  a.FavouriteAction->setChecked(code && kept_.IsFavourite(*code));
+  if (answer.new_figure && code) kept_.Shown(*code);
   a.PreviousAction->setEnabled(player.CanGoBack());
   a.NextAction->setEnabled(player.CanGoForward());
   a.WatchAction->setChecked(player.WatchSeconds() > 0);
@@ -229,6 +233,7 @@ void Form1::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Space:
       case Qt::Key_Return:
       case Qt::Key_Enter: Command1_Click(); return;
+      case Qt::Key_D: actions_->FavouriteAction->trigger(); return;
       default: break;
     }
   }

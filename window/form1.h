@@ -13,6 +13,8 @@
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
 #include "window/picture_box.h"
+#include "window/gallery.h"
+#include "window/kept_figures.h"
 #include "window/threaded_player.h"
 #include "window/window_actions.h"
 #include "window/window_layout.h"
@@ -69,6 +71,16 @@ class Form1 : public QWidget {
   long UnfoldedSteps() const { return player_.Player().Steps(); }
   const WindowActions& Actions() const { return *actions_; }
 
+  // The figure shown, at once or unfolding, as the newest of the history.
+  void ShowFigure(const tavelune::CodedFigure& figure);
+  // The figure whose code a PNG that tavelune saved carries; a message where it has none.
+  void OpenFigureFile(const QString& path);
+  // The slideshow shows the favourites alone, shuffled, where there are any.
+  void SlideshowOfFavourites();
+  KeptFigures& Kept() { return kept_; }
+  // The gallery of favourites and recent figures, opened once and kept.
+  Gallery* OpenGallery();
+
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -76,10 +88,13 @@ class Form1 : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ConnectActions();
+  void ConnectKeeping();
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
@@ -93,6 +108,8 @@ class Form1 : public QWidget {
 
  private:
   ThreadedPlayer player_;
+  KeptFigures kept_;
+  Gallery* gallery_ = nullptr;
   WindowLayout layout_;
   std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;

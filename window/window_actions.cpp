@@ -25,6 +25,12 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
   SaveAsAction = action(QWidget::tr("Save As\u2026"), {QKeySequence::Save});
   ExportVideoAction = action(QWidget::tr("Export Video\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
   NewAction = action(QWidget::tr("New Figure"), {QKeySequence::New, QKeySequence(Qt::Key_F5)});
+  FavouriteAction = action(QWidget::tr("Add to Favourites"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+  FavouritesAction = action(QWidget::tr("Favourites\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+  FigureOfTheDayAction = action(QWidget::tr("Figure of the Day"));
+  OpenAction = action(QWidget::tr("Open\u2026"), {QKeySequence::Open});
+  PasteCodeAction = action(QWidget::tr("Paste Code"), {QKeySequence::Paste});
+  WallpaperAction = action(QWidget::tr("Set as Wallpaper"));
   WatchAction = action(QWidget::tr("Watch It Paint"), {QKeySequence(Qt::Key_W)});
   FullScreenAction = action(QWidget::tr("Full Screen"), {QKeySequence(Qt::Key_F11)});
   SlideshowAction = action(QWidget::tr("Slideshow"));
@@ -36,7 +42,7 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
   AboutAction = action(QWidget::tr("About tavelune"));
   QuitAction = action(QWidget::tr("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   QuitAction->setMenuRole(QAction::QuitRole);
-  for (QAction* a : {WatchAction, FullScreenAction, SlideshowAction}) a->setCheckable(true);
+  for (QAction* a : {WatchAction, FullScreenAction, SlideshowAction, FavouriteAction}) a->setCheckable(true);
 
   SlideshowPauses = new QActionGroup(window);
   for (const int seconds : kSlideshowPauses) {
@@ -51,7 +57,9 @@ QList<QAction*> WindowActions::ContextMenu() const {
   auto* pauses = new QMenu(QWidget::tr("Slideshow Pause"), window_);
   pauses->addActions(SlideshowPauses->actions());
   QWidget* parent = window_;
-  return {CopyAction,       CopyCodeAction,        SaveAsAction,     ExportVideoAction, Separator(parent), WatchAction,
-          FullScreenAction, SlideshowAction,       pauses->menuAction(), Separator(parent), PreviousAction,
-          NextAction,       Separator(parent),     ScreensaverAction, AboutAction,      QuitAction};
+  return {CopyAction,        CopyCodeAction,       PasteCodeAction,      SaveAsAction,      ExportVideoAction,
+          OpenAction,        Separator(parent),    FavouriteAction,      FavouritesAction,  FigureOfTheDayAction,
+          Separator(parent), WatchAction,          FullScreenAction,     SlideshowAction,   pauses->menuAction(),
+          Separator(parent), PreviousAction,       NextAction,           Separator(parent), ScreensaverAction,
+          WallpaperAction,   AboutAction,          QuitAction};
 }

@@ -21,6 +21,12 @@ struct WindowActions {
   QAction* SaveAsAction;
   QAction* ExportVideoAction;
   QAction* NewAction;
+  QAction* FavouriteAction;  // checked while the figure is a favourite
+  QAction* FavouritesAction;
+  QAction* FigureOfTheDayAction;
+  QAction* OpenAction;
+  QAction* PasteCodeAction;
+  QAction* WallpaperAction;
   QAction* WatchAction;
   QAction* FullScreenAction;
   QAction* SlideshowAction;

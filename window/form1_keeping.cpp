@@ -1,0 +1,106 @@
+// Form1's part in keeping figures: favourites and their gallery, the figure of the day,
+// figures opened from a PNG, pasted as a code or dropped on the window, and the wallpaper.
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+
+#include "figure/figure_of_the_day.h"
+#include "image/figure_image.h"
+#include "window/form1.h"
+#include "window/wallpaper.h"
+
+using tavelune::CodedFigure;
+using tavelune::FigurePlayer;
+using tavelune::RasterSurface;
+
+namespace {
+
+// The first local PNG file among what is dragged; nothing for anything else.
+QString DroppedPng(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile() && url.toLocalFile().endsWith(".png", Qt::CaseInsensitive)) return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+void Form1::ConnectKeeping() {
+  const WindowActions& a = *actions_;
+  setAcceptDrops(true);
+  connect(&kept_, &KeptFigures::trouble, this, &Form1::ReportFailure);
+  connect(&kept_, &KeptFigures::changed, this, [this] {
+    actions_->FavouriteAction->setChecked(shown_code_ && kept_.IsFavourite(*shown_code_));
+  });
+  connect(a.FavouriteAction, &QAction::triggered, this, [this] {
+    if (shown_code_) actions_->FavouriteAction->setChecked(kept_.ToggleFavourite(*shown_code_));
+  });
+  connect(a.FavouritesAction, &QAction::triggered, this, [this] {
+    Gallery* gallery = OpenGallery();
+    gallery->show();
+    gallery->raise();
+    gallery->activateWindow();
+  });
+  connect(a.FigureOfTheDayAction, &QAction::triggered, this, [this] { ShowFigure(tavelune::FigureOfToday()); });
+  connect(a.OpenAction, &QAction::triggered, this, [this] {
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), tr("PNG images (*.png)"));
+    if (!path.isEmpty()) OpenFigureFile(path);
+  });
+  connect(a.PasteCodeAction, &QAction::triggered, this, [this] {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString text = clipboard ? clipboard->text().trimmed() : QString();
+    if (const std::optional<CodedFigure> figure = tavelune::DecodeFigure(text.toStdString())) return ShowFigure(*figure);
+    QMessageBox::information(this, tr("Paste Code"), tr("The clipboard holds no figure code."));
+  });
+  connect(a.WallpaperAction, &QAction::triggered, this, [this] {
+    const std::optional<CodedFigure>& figure = player_.Player().Figure();
+    if (!figure) return;
+    const QScreen* screen = this->screen();
+    const QSize pixels = screen->size() * screen->devicePixelRatio();
+    const WallpaperOutcome outcome = SetAsWallpaper(*figure, pixels, QString::fromStdString(tavelune::FigureStore::DataFolder()));
+    QMessageBox box(outcome.set ? QMessageBox::Information : QMessageBox::Warning, tr("Set as Wallpaper"),
+                    outcome.message, QMessageBox::Ok, this);
+    box.exec();
+  });
+}
+
+Gallery* Form1::OpenGallery() {
+  if (!gallery_) {
+    gallery_ = new Gallery(kept_, this);
+    connect(gallery_, &Gallery::chosen, this, [this](const QString& code) {
+      if (const std::optional<CodedFigure> figure = tavelune::DecodeFigure(code.toStdString())) ShowFigure(*figure);
+    });
+  }
+  return gallery_;
+}
+
+void Form1::ShowFigure(const CodedFigure& figure) {
+  player_.Play([figure](FigurePlayer& player, RasterSurface& surface, double now) { return player.Show(figure, surface, now); });
+}
+
+void Form1::OpenFigureFile(const QString& path) {
+  QString why;
+  if (const std::optional<CodedFigure> figure = FigureOfPng(path, &why)) return ShowFigure(*figure);
+  QMessageBox::warning(this, tr("Open"), why);
+}
+
+void Form1::SlideshowOfFavourites() {
+  player_.WhenIdle([this] { player_.Player().Playlist(kept_.FavouriteFigures()); });
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedPng(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const QString path = DroppedPng(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  OpenFigureFile(path);
+}

@@ -1,0 +1,175 @@
+#include "window/gallery.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole;
+constexpr int kAskedRole = Qt::UserRole + 1;
+constexpr int kDateRole = Qt::UserRole + 2;
+constexpr int kTitleRole = Qt::UserRole + 3;
+
+QListWidget* FigureGrid(QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setViewMode(QListView::IconMode);
+  list->setResizeMode(QListView::Adjust);
+  list->setMovement(QListView::Static);
+  list->setUniformItemSizes(true);
+  list->setIconSize(QSize(Gallery::kThumbnailSide, Gallery::kThumbnailSide));
+  list->setGridSize(QSize(Gallery::kThumbnailSide + 40, Gallery::kThumbnailSide + 48));
+  list->setWordWrap(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setContextMenuPolicy(Qt::ActionsContextMenu);
+  return list;
+}
+
+QPixmap Placeholder(qreal ratio) {
+  const int side = static_cast<int>(Gallery::kThumbnailSide * ratio);
+  QPixmap black(side, side);
+  black.fill(Qt::black);
+  black.setDevicePixelRatio(ratio);
+  return black;
+}
+
+}  // namespace
+
+Gallery::Gallery(KeptFigures& kept, QWidget* parent)
+    : QDialog(parent),
+      kept_(kept),
+      tabs_(new QTabWidget(this)),
+      favourites_(FigureGrid(this)),
+      recent_(FigureGrid(this)),
+      removed_text_(new QLabel(this)),
+      undo_(new QPushButton(tr("Undo"), this)) {
+  setWindowTitle(tr("Favourites"));
+  resize(760, 560);
+  tabs_->addTab(favourites_, tr("Favourites"));
+  tabs_->addTab(recent_, tr("Recent"));
+  auto* undoRow = new QHBoxLayout;
+  undoRow->addWidget(removed_text_, 1);
+  undoRow->addWidget(undo_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tabs_);
+  layout->addLayout(undoRow);
+  undo_->hide();
+
+  auto* copy = new QAction(tr("Copy Code"), this);
+  copy->setShortcut(QKeySequence::Copy);
+  auto* remove = new QAction(tr("Remove from Favourites"), this);
+  remove->setShortcut(QKeySequence::Delete);
+  favourites_->addActions({copy, remove});
+  recent_->addAction(copy);
+  connect(copy, &QAction::triggered, this, &Gallery::CopyCurrentCode);
+  connect(remove, &QAction::triggered, this, &Gallery::RemoveCurrent);
+  connect(undo_, &QPushButton::clicked, this, &Gallery::Undo);
+  for (QListWidget* list : {favourites_, recent_}) {
+    connect(list, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { emit chosen(item->data(kCodeRole).toString()); });
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &Gallery::AskForVisible);
+  }
+  connect(tabs_, &QTabWidget::currentChanged, this, &Gallery::AskForVisible);
+  connect(&painter_, &ThumbnailPainter::painted, this, &Gallery::Painted);
+  connect(&kept_, &KeptFigures::changed, this, [this] { Fill(); });
+  kept_.Reread();
+  Fill();
+}
+
+void Gallery::Fill() {
+  Fill(favourites_, kept_.Favourites());
+  std::vector<tavelune::FigureEntry> recent = kept_.Recent();
+  std::reverse(recent.begin(), recent.end());  // the newest first
+  Fill(recent_, recent);
+  AskForVisible();
+}
+
+// The list as the entries are, each item keeping its picture where it had one.
+void Gallery::Fill(QListWidget* list, const std::vector<tavelune::FigureEntry>& entries) {
+  QHash<QString, QListWidgetItem*> had;
+  while (list->count() > 0) {
+    QListWidgetItem* item = list->takeItem(0);
+    had.insert(item->data(kCodeRole).toString(), item);
+  }
+  for (const tavelune::FigureEntry& entry : entries) {
+    const QString code = QString::fromStdString(entry.code);
+    QListWidgetItem* item = had.take(code);
+    if (!item) {
+      item = new QListWidgetItem(QIcon(Placeholder(devicePixelRatioF())), code + "\n" + QString::fromStdString(entry.date));
+      item->setData(kCodeRole, code);
+      item->setToolTip(QString::fromStdString(entry.title));
+    }
+    item->setData(kDateRole, QString::fromStdString(entry.date));
+    item->setData(kTitleRole, QString::fromStdString(entry.title));
+    list->addItem(item);
+  }
+  qDeleteAll(had);
+}
+
+void Gallery::AskForVisible() {
+  for (QListWidget* list : {favourites_, recent_}) {
+    if (!list->isVisible()) continue;
+    const QRect view = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+      QListWidgetItem* item = list->item(i);
+      if (item->data(kAskedRole).toBool() || !list->visualItemRect(item).intersects(view)) continue;
+      item->setData(kAskedRole, true);
+      ++asked_;
+      painter_.Request(item->data(kCodeRole).toString().toStdString(),
+                       static_cast<int>(kThumbnailSide * devicePixelRatioF()));
+    }
+  }
+}
+
+void Gallery::Painted(const QString& code, const QImage& image) {
+  ++painted_;
+  QPixmap picture = QPixmap::fromImage(image);
+  picture.setDevicePixelRatio(devicePixelRatioF());
+  for (QListWidget* list : {favourites_, recent_}) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (list->item(i)->data(kCodeRole).toString() == code) list->item(i)->setIcon(QIcon(picture));
+    }
+  }
+}
+
+void Gallery::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  AskForVisible();
+}
+
+void Gallery::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  AskForVisible();
+}
+
+QListWidget* Gallery::CurrentList() const { return tabs_->currentWidget() == recent_ ? recent_ : favourites_; }
+
+void Gallery::RemoveCurrent() {
+  QListWidgetItem* item = favourites_->currentItem();
+  if (!item || CurrentList() != favourites_) return;
+  removed_ = tavelune::FigureEntry{item->data(kCodeRole).toString().toStdString(),
+                                   item->data(kDateRole).toString().toStdString(),
+                                   item->data(kTitleRole).toString().toStdString()};
+  kept_.RemoveFavourite(removed_->code);
+  removed_text_->setText(tr("%1 was removed from the favourites.").arg(QString::fromStdString(removed_->code)));
+  undo_->show();
+}
+
+void Gallery::Undo() {
+  if (!removed_) return;
+  kept_.AddFavourite(*removed_);
+  removed_.reset();
+  removed_text_->clear();
+  undo_->hide();
+}
+
+void Gallery::CopyCurrentCode() {
+  QListWidgetItem* item = CurrentList()->currentItem();
+  if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && item) {
+    clipboard->setText(item->data(kCodeRole).toString());
+  }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "keeping/figure_list.h"
+#include "keeping/figure_store.h"
+
+// The figures the user keeps, as the window sees them: the favourites, and the figures shown
+// lately, across runs. Each list lives in a plain text file of the user's data folder, which
+// every window changes under a lock; where that file cannot be written, the list is kept for
+// the run and the user told once.
+class KeptFigures : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::size_t kRecentLength = 200;
+
+  explicit KeptFigures(const QString& folder = QString::fromStdString(tavelune::FigureStore::DataFolder()),
+                       QObject* parent = nullptr);
+
+  // Both lists read afresh, for what other windows have changed.
+  void Reread();
+  std::vector<tavelune::FigureEntry> Favourites() const { return favourites_.Entries(); }
+  std::vector<tavelune::FigureEntry> Recent() const { return recent_.Entries(); }
+  std::vector<tavelune::CodedFigure> FavouriteFigures() const { return favourites_.Figures(); }
+  bool IsFavourite(const std::string& code) const { return favourites_.Contains(code); }
+  // The figure added dated today, or taken away where it is one; whether it is one now.
+  bool ToggleFavourite(const std::string& code);
+  void AddFavourite(const tavelune::FigureEntry& entry);
+  void RemoveFavourite(const std::string& code);
+  // A figure shown: the newest of the recent ones, of which the last kRecentLength are kept.
+  void Shown(const std::string& code);
+  QString FavouritesPath() const { return QString::fromStdString(favourites_store_.Path()); }
+
+ signals:
+  void changed();
+  // Told once a run for each kind of trouble: a list that cannot be saved, damaged lines.
+  void trouble(const QString& message);
+
+ private:
+  void Change(tavelune::FigureStore& store, tavelune::FigureList& list,
+              const std::function<bool(tavelune::FigureList&)>& change, bool& told);
+  void TellDamage();
+
+  tavelune::FigureStore favourites_store_;
+  tavelune::FigureStore recent_store_;
+  tavelune::FigureList favourites_;
+  tavelune::FigureList recent_;
+  bool told_unsaved_favourites_ = false;
+  bool told_unsaved_recent_ = false;
+  bool told_damage_ = false;
+};
+
+// Today's date as the lists write it, YYYY-MM-DD.
+std::string Today();
