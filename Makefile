@@ -10,7 +10,7 @@ BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 BUILD_PACKAGES := cmake make g++ libgtest-dev libgmock-dev qt6-base-dev qt6-qpa-plugins libx11-dev pkg-config \
                   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 RUN_PACKAGES   := qt6-wayland
-TEST_PACKAGES  := ffmpeg xvfb openbox xscreensaver xscreensaver-data x11-utils xdotool x11-apps xclip qt6-wayland weston desktop-file-utils appstream dpkg-dev
+TEST_PACKAGES  := ffmpeg faketime dbus python3-dbus python3-gi xvfb openbox xscreensaver xscreensaver-data x11-utils xdotool x11-apps xclip qt6-wayland weston desktop-file-utils appstream dpkg-dev
 BENCH_PACKAGES := libbenchmark-dev
 PACKAGE_PACKAGES := dpkg-dev lintian
 WEB_PACKAGES   := emscripten python3

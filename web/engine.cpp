@@ -2,14 +2,18 @@
 // page asks for, its pixels handed over as RGBA bytes for an ImageData.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figure/figure_code.h"
+#include "figure/figure_of_the_day.h"
 #include "figure/figure_player.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
@@ -120,10 +124,15 @@ EMSCRIPTEN_KEEPALIVE int tavelune_paint_new(double scale) {
   return Published(TheShown().player.New(*surface, 0), *surface);
 }
 
-// The figure of `code`, which then hands its directions on; a code that is refused changes nothing.
+// The figure of `code`, or of the day for "today", which then hands its directions on; a
+// code that is refused changes nothing.
 EMSCRIPTEN_KEEPALIVE int tavelune_paint_code(const char* code, double scale) {
   tavelune::CodeFault fault = tavelune::CodeFault::kNone;
-  const auto figure = tavelune::DecodeFigure(code, &fault);
+  const std::string_view typed(code);
+  const bool today = typed.size() == 5 && std::equal(typed.begin(), typed.end(), "today", [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                     });
+  const auto figure = today ? std::optional(tavelune::FigureOfToday()) : tavelune::DecodeFigure(code, &fault);
   if (!figure) {
     switch (fault) {
       case tavelune::CodeFault::kLength: return kCodeLength;

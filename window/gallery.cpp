@@ -88,8 +88,10 @@ void Gallery::Fill() {
   AskForVisible();
 }
 
-// The list as the entries are, each item keeping its picture where it had one.
+// The list as the entries are, each item keeping its picture where it had one, and the
+// chosen one chosen still.
 void Gallery::Fill(QListWidget* list, const std::vector<tavelune::FigureEntry>& entries) {
+  const QString current = list->currentItem() ? list->currentItem()->data(kCodeRole).toString() : QString();
   QHash<QString, QListWidgetItem*> had;
   while (list->count() > 0) {
     QListWidgetItem* item = list->takeItem(0);
@@ -106,6 +108,7 @@ void Gallery::Fill(QListWidget* list, const std::vector<tavelune::FigureEntry>& 
     item->setData(kDateRole, QString::fromStdString(entry.date));
     item->setData(kTitleRole, QString::fromStdString(entry.title));
     list->addItem(item);
+    if (code == current) list->setCurrentItem(item);
   }
   qDeleteAll(had);
 }

@@ -32,15 +32,14 @@ void KeptFigures::TellDamage() {
                    .arg(lines.join(", "), FavouritesPath()));
 }
 
-void KeptFigures::Change(FigureStore& store, FigureList& list, const std::function<bool(FigureList&)>& change,
-                         bool& told) {
+void KeptFigures::Change(FigureStore& store, FigureList& list, const std::function<bool(FigureList&)>& change) {
   FigureStore::Outcome outcome = store.Change(change);
   if (outcome.error.empty()) {
     list = std::move(outcome.list);
   } else {
     change(list);  // kept for the run
-    if (!told) emit trouble(tr("%1. The list is kept until tavelune ends.").arg(QString::fromStdString(outcome.error)));
-    told = true;
+    if (!told_unsaved_) emit trouble(tr("%1. The list is kept until tavelune ends.").arg(QString::fromStdString(outcome.error)));
+    told_unsaved_ = true;
   }
   emit changed();
 }
@@ -55,12 +54,12 @@ bool KeptFigures::ToggleFavourite(const std::string& code) {
 }
 
 void KeptFigures::AddFavourite(const FigureEntry& entry) {
-  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Add(entry); }, told_unsaved_favourites_);
+  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Add(entry); });
   TellDamage();
 }
 
 void KeptFigures::RemoveFavourite(const std::string& code) {
-  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Remove(code); }, told_unsaved_favourites_);
+  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Remove(code); });
 }
 
 void KeptFigures::Shown(const std::string& code) {
@@ -69,5 +68,5 @@ void KeptFigures::Shown(const std::string& code) {
     list.Add({code, Today(), {}});
     list.KeepLast(kRecentLength);
     return true;
-  }, told_unsaved_recent_);
+  });
 }

@@ -42,15 +42,14 @@ class KeptFigures : public QObject {
 
  private:
   void Change(tavelune::FigureStore& store, tavelune::FigureList& list,
-              const std::function<bool(tavelune::FigureList&)>& change, bool& told);
+              const std::function<bool(tavelune::FigureList&)>& change);
   void TellDamage();
 
   tavelune::FigureStore favourites_store_;
   tavelune::FigureStore recent_store_;
   tavelune::FigureList favourites_;
   tavelune::FigureList recent_;
-  bool told_unsaved_favourites_ = false;
-  bool told_unsaved_recent_ = false;
+  bool told_unsaved_ = false;
   bool told_damage_ = false;
 };
 

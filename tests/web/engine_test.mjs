@@ -50,6 +50,28 @@ test('the recorded figures have the native pixels at scales 1 and 2', () => {
   }
 });
 
+// The README's rule for the figure of the day, from the UTC date, apart from the engine.
+function codeOfTheDay(date) {
+  const day = BigInt(date.getUTCFullYear() * 10000 + (date.getUTCMonth() + 1) * 100 + date.getUTCDate());
+  const state = (day * 0x9E3779B97F4A7C15n) & ((1n << 64n) - 1n);
+  const bytes = [0x1f];
+  for (let shift = 56n; shift >= 0n; shift -= 8n) bytes.push(Number((state >> shift) & 0xffn));
+  let crc = 0xffff;
+  for (const byte of bytes) {
+    crc ^= byte << 8;
+    for (let bit = 0; bit < 8; ++bit) crc = crc & 0x8000 ? ((crc << 1) ^ 0x1021) & 0xffff : (crc << 1) & 0xffff;
+  }
+  const bits = [...bytes, crc >> 8, crc & 0xff].map((b) => b.toString(2).padStart(8, '0')).join('').padEnd(90, '0');
+  const alphabet = '0123456789ABCDEFGHJKMNPQRSTVWXYZ';
+  return Array.from({ length: 18 }, (_, i) => alphabet[parseInt(bits.slice(5 * i, 5 * i + 5), 2)]).join('');
+}
+
+test('"today" is the figure of the UTC date', () => {
+  const before = codeOfTheDay(new Date());
+  assert.equal(paintCode('Today', 1), 0);
+  assert.ok([before, codeOfTheDay(new Date())].includes(shownCode()), shownCode());
+});
+
 test('a code is read as people type it', () => {
   assert.equal(paintCode('3x8f-nj45-opfk-y2ha-6c', 1), 0);
   assert.equal(shownCode(), '3X8FNJ450PFKY2HA6C');

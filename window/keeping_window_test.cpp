@@ -1,0 +1,181 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "figure/draw_figure.h"
+#include "figure/figure_code.h"
+#include "image/figure_image.h"
+#include "runtime/runtime_fakes.h"
+#include "window/form1.h"
+
+using namespace tavelune;
+
+namespace {
+
+const char* const kCodes[] = {"3XS0KHSY9M17BF6T10", "3YNNA67ME7YF934WSC", "3XV4NXDM1ZE9EJ94P8"};
+
+// Answers every message box that opens, keeping its text.
+struct BoxAnswerer {
+  QStringList shown;
+  QTimer poll;
+  BoxAnswerer() {
+    QObject::connect(&poll, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        shown << box->text();
+        box->accept();
+      }
+    });
+    poll.start(5);
+  }
+};
+
+struct OpenWindow {
+  testing::FixedClock clock;
+  Pcg32Source random;
+  Form1 form{{clock, random}};
+  bool Open() {
+    form.show();
+    return QTest::qWaitForWindowExposed(&form) && Settled();
+  }
+  bool Settled() { return QTest::qWaitFor([this] { return !form.Painting(); }, 20000); }
+};
+
+QImage PaintedAt(const char* code, int side) {
+  RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, RasterSurface::ScaleToFit(side));
+  (void)surface.SetFillSolid();
+  (void)RepaintFigure(*DecodeFigure(code), surface);
+  return ImageOf(surface).copy();
+}
+
+}  // namespace
+
+class KeepingWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QVERIFY(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+    QFile::remove(data_.filePath("tavelune/favourites.txt"));
+    QFile::remove(data_.filePath("tavelune/recent.txt"));
+  }
+
+  // Ctrl+D keeps the figure on the list, and again takes it away; the gallery paints each
+  // favourite from its code at the thumbnail's pixels, shows one activated in the window,
+  // and puts one removed back with Undo.
+  void favouritesAndTheirGallery() {
+    OpenWindow w;
+    QVERIFY(w.Open());
+    for (const char* code : kCodes) {
+      w.form.ShowFigure(*DecodeFigure(code));
+      QVERIFY(w.Settled());
+      w.form.Actions().FavouriteAction->trigger();
+      QVERIFY(w.form.Actions().FavouriteAction->isChecked());
+    }
+    w.form.Actions().FavouriteAction->trigger();
+    QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
+    w.form.Actions().FavouriteAction->trigger();
+    QFile file(data_.filePath("tavelune/favourites.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 3);
+    for (int i = 0; i < 3; ++i) QVERIFY(lines[i].startsWith(kCodes[i]));
+
+    Gallery* gallery = w.form.OpenGallery();
+    gallery->show();
+    QVERIFY(QTest::qWaitForWindowExposed(gallery));
+    QListWidget* list = gallery->FavouritesList();
+    QCOMPARE(list->count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(gallery->ThumbnailsPainted(), 3, 20000);
+    for (int i = 0; i < list->count(); ++i) {
+      const QImage thumbnail = list->item(i)->icon().pixmap(Gallery::kThumbnailSide).toImage().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(thumbnail, PaintedAt(kCodes[i], Gallery::kThumbnailSide));
+    }
+
+    list->setCurrentRow(0);
+    emit list->itemActivated(list->item(0));
+    QVERIFY(w.Settled());
+    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[0]));
+    gallery->RemoveCurrent();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
+    gallery->Undo();
+    QCOMPARE(list->count(), 3);
+    QVERIFY(w.form.Actions().FavouriteAction->isChecked());
+    QCOMPARE(gallery->RecentList()->item(0)->data(Qt::UserRole).toString(), QString(kCodes[0]));  // the newest first
+  }
+
+  // A list that cannot be written is kept for the run, and said once; a code on the
+  // clipboard and a PNG that tavelune saved open their figures, and a PNG without a code says so.
+  void unsavedListsPastedCodesAndOpenedFiles() {
+    qputenv("XDG_DATA_HOME", data_.filePath("not-a-folder").toLocal8Bit());
+    QFile("/dev/null").copy(data_.filePath("not-a-folder"));
+    OpenWindow w;
+    BoxAnswerer boxes;
+    QVERIFY(w.Open());
+    w.form.Actions().FavouriteAction->trigger();
+    QVERIFY(w.form.Actions().FavouriteAction->isChecked());
+    QTRY_VERIFY(boxes.shown.filter("until tavelune ends").size() == 1);
+    w.form.Command1_Click();
+    QVERIFY(w.Settled());
+    w.form.Actions().FavouriteAction->trigger();
+    QCOMPARE(w.form.Kept().Favourites().size(), std::size_t(2));
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown.filter("until tavelune ends").size(), 1);
+
+    QGuiApplication::clipboard()->setText(QString("  %1 ").arg(kCodes[1]).toLower());
+    w.form.Actions().PasteCodeAction->trigger();
+    QVERIFY(w.Settled());
+    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[1]));
+    QGuiApplication::clipboard()->setText("no code");
+    w.form.Actions().PasteCodeAction->trigger();
+    QTRY_VERIFY(boxes.shown.filter("clipboard holds no figure code").size() == 1);
+
+    const QString saved = data_.filePath("saved.png"), plain = data_.filePath("plain.png");
+    QImage figure = PaintedAt(kCodes[2], 100);
+    figure.setText(kFigureCodeKey, kCodes[2]);
+    QVERIFY(figure.save(saved));
+    QVERIFY(PaintedAt(kCodes[2], 100).save(plain));
+    w.form.OpenFigureFile(saved);
+    QVERIFY(w.Settled());
+    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+    w.form.OpenFigureFile(plain);
+    QTRY_VERIFY(boxes.shown.filter("tavelune did not save it").size() == 1);
+    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+  }
+
+  // The first screenful of a gallery of 500 favourites, and the memory with it open.
+  void aLargeGalleryPaintsWhatIsInView() {
+    QString text;
+    for (std::uint64_t i = 1; i <= 500; ++i) text += QString::fromStdString(CodedFigure{i * 7919, {}}.Code()) + " 2026-12-12\n";
+    QDir().mkpath(data_.filePath("tavelune"));
+    QFile file(data_.filePath("tavelune/favourites.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toLatin1());
+    file.close();
+    KeptFigures kept;
+    QElapsedTimer clock;
+    clock.start();
+    Gallery gallery(kept);
+    gallery.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+    const int inView = gallery.ThumbnailsAsked();
+    QVERIFY(inView > 0 && inView < 100);
+    QVERIFY(QTest::qWaitFor([&] { return gallery.ThumbnailsPainted() == inView; }, 20000));
+    qInfo("a gallery of 500: the first %d pictures in %lld ms", inView, clock.elapsed());
+    gallery.FavouritesList()->scrollToBottom();
+    QTRY_VERIFY_WITH_TIMEOUT(gallery.ThumbnailsAsked() > inView, 5000);
+    QVERIFY2(gallery.ThumbnailsAsked() < 200, "only what comes into view");
+  }
+
+ private:
+  QTemporaryDir data_;
+};
+
+QTEST_MAIN(KeepingWindowTest)
+#include "keeping_window_test.moc"
