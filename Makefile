@@ -67,9 +67,13 @@ package-build:
 # engine's unit tests too, to run under node, and the web edition's tests.
 WEB_TESTS ?= OFF
 web:
-	@tools/require-packages $(WEB_PACKAGES) $(if $(filter ON,$(WEB_TESTS)),$(BUILD_PACKAGES))
+	@tools/require-packages $(WEB_PACKAGES) $(BUILD_PACKAGES)
+	@# The icons an installed web app shows come from the native icon maker.
+	@cmake -S . -B $(BUILD) >/dev/null
+	@cmake --build $(BUILD) --target web_icons >/dev/null
 	@emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVELUNE_WINDOW=OFF -DBUILD_TESTING=$(WEB_TESTS) \
-	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" $(CMAKE_FLAGS) >/dev/null
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+	  -DTAVELUNE_WEB_ICONS=$(abspath $(BUILD))/packaging/web-icons $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WEB_BUILD) -j$$(nproc)
 	@rm -rf dist/web && mkdir -p dist && cp -r $(WEB_BUILD)/web/site dist/web && chmod a-x dist/web/*
 	@echo "dist/web: $$(du -sh dist/web | cut -f1)"

@@ -33,6 +33,20 @@ void FigurePlayer::ShufflePlaylist() {
   next_in_playlist_ = 0;
 }
 
+std::optional<CodedFigure> FigurePlayer::Next() {
+  FinishUnfolding();
+  if (ReseedFromClock(runtime_) == Status::kFailed) return std::nullopt;
+  return FigureAt(runtime_.random, directions_);
+}
+
+FigurePlayer::Answer FigurePlayer::ShowPainted(const CodedFigure& figure, const Directions& left, double now) {
+  FinishUnfolding();
+  figure_ = figure;
+  directions_ = left;
+  Remember();
+  return Completed({Fault::kNone, true, true}, now);
+}
+
 FigurePlayer::Answer FigurePlayer::New(DrawingSurface& surface, double now) {
   FinishUnfolding();  // the rest computed: the next figure starts from the directions it leaves
   // The seed first, so that a clock that fails leaves the surface as it was.

@@ -60,6 +60,13 @@ class FigurePlayer {
   // A new figure, seeded from the clock. It starts from the directions the whole of the last
   // figure leaves, even while that is still unfolding.
   Answer New(DrawingSurface& surface, double now);
+  // The figure New would paint next, from the clock's seed and the directions the last figure
+  // leaves, without painting it: for a front end that paints it elsewhere and then tells the
+  // player with ShowPainted. Nothing where the clock fails.
+  std::optional<CodedFigure> Next();
+  // `figure`, painted whole by the front end itself, is the figure shown; the next starts
+  // from `left`, the directions the whole of it leaves.
+  Answer ShowPainted(const CodedFigure& figure, const Directions& left, double now);
   // The figure `figure`, painted at once or unfolding; it hands its directions on.
   Answer Show(const CodedFigure& figure, DrawingSurface& surface, double now);
   // A new figure where `figure` is nothing.

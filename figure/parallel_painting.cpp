@@ -108,6 +108,22 @@ bool PaintFigureInLayers(Directions& directions, RasterSurface& surface, RandomS
   return true;
 }
 
+bool PaintFigurePart(Directions& directions, RasterSurface& surface, RandomSource& random, int part, int parts) {
+  parts = std::clamp(parts, 1, kMaxWorkers);
+  if (part < 0 || part >= parts || !surface.FillSolid()) return false;
+  const int layer = part == 0 ? 0 : 1;
+  if (!surface.TryReserveLayers(layer + 1)) return false;
+  DrawnStrokes strokes;
+  DrawStrokes(strokes, random);
+  int starts[kMaxWorkers + 1];
+  CutIntoParts(FigureSteps::kSteps, parts, kSkipCost, starts);
+  FigureSteps steps(directions, strokes, surface.Paths().sines);
+  steps.Only(starts[part], starts[part + 1]);
+  StepBlock block;
+  while (steps.Next(block)) block.ForEachDisc([&](float x, float y, Colour c) { surface.PaintFigureDisc(x, y, c, layer); });
+  return true;
+}
+
 bool PaintFigureInBands(Directions& directions, RasterSurface& surface, RandomSource& random, WorkerPool& workers,
                         long fewest_pixels) {
   const int parts = std::min(workers.Size(), kMaxWorkers);

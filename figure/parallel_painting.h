@@ -33,6 +33,13 @@ inline constexpr long kBandedPixels = 1000L * 1000;
 bool PaintFigureInBands(Directions& directions, RasterSurface& surface, RandomSource& random, WorkerPool& workers,
                         long fewest_pixels = kBandedPixels);
 
+// Part `part` of `parts` of the figure that `random` begins, cut as the layers are, painted
+// alone: on the surface itself for the first part, else on layer 1, for another thread or
+// process to lay the parts over each other in order. `directions` are turned as the steps up to
+// the part's end turn them: after the last part, those the whole figure leaves. False, with
+// nothing painted, where the fill is not solid or there is no memory for the layer.
+bool PaintFigurePart(Directions& directions, RasterSurface& surface, RandomSource& random, int part, int parts);
+
 // Where each of `parts` parts of the figure's `steps` steps begins, and, last, `steps`: the
 // parts are cut so that every worker, skipping the steps before its part at `skip_cost` times
 // the cost of painting one, is done at about the same time.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "figure/draw_figure.h"
 #include "figure/figure_fakes.h"
@@ -48,6 +49,38 @@ TEST(ParallelPainting, EveryWayAndNumberOfWorkersPaintsTheOneThreadFigure) {
       }
     }
   }
+}
+
+// The parts painted apart, as the web page's workers paint them, each on a surface of its
+// own, then laid over the first in order, are the figure; the last leaves its directions.
+TEST(FigureParts, PaintedApartAndLaidOverEachOtherInOrderAreTheFigure) {
+  WorkerPool one(1);
+  RasterSurface alone(RasterSurface::kSize, RasterSurface::kSize, 1.5);
+  ASSERT_EQ(alone.SetFillSolid(), Status::kOk);
+  Pcg32Source random(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
+  Directions left{1, -1, 1, 1};
+  PaintFigure(left, alone, random, one);
+  const std::vector<std::uint32_t> whole(alone.Bits(), alone.Bits() + std::size_t(alone.Width()) * alone.Height());
+  for (const int parts : {1, 2, 3}) {
+    std::vector<std::uint32_t> laid;
+    Directions directions;
+    for (int part = 0; part < parts; ++part) {
+      RasterSurface apart(RasterSurface::kSize, RasterSurface::kSize, 1.5);
+      ASSERT_EQ(apart.SetFillSolid(), Status::kOk);
+      Pcg32Source again(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
+      directions = {1, -1, 1, 1};
+      ASSERT_TRUE(PaintFigurePart(directions, apart, again, part, parts));
+      const std::uint32_t* layer = apart.LayerPixels(part == 0 ? 0 : 1);
+      if (part == 0) laid.assign(layer, layer + whole.size());
+      for (std::size_t i = 0; i < whole.size() && part > 0; ++i) laid[i] = layer[i] ? layer[i] : laid[i];
+    }
+    EXPECT_EQ(laid, whole) << parts << " parts";
+    EXPECT_EQ(directions, left) << parts << " parts";
+  }
+  RasterSurface outlines;
+  Pcg32Source again;
+  Directions directions;
+  EXPECT_FALSE(PaintFigurePart(directions, outlines, again, 0, 2)) << "the discs must be of one colour";
 }
 
 // Without a layer but the surface, or with outlines only, the figure is left to the other

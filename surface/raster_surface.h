@@ -75,6 +75,8 @@ class RasterSurface final : public DrawingSurface {
   static constexpr int kMaxLayers = 4;
   // At least `count` layers, the surface included. May throw std::bad_alloc.
   void ReserveLayers(int count);
+  // The same, answering false where there is no memory for them.
+  bool TryReserveLayers(int count);
   // The layers for `workers` workers, where the surface is small enough to keep them and
   // there is memory for them; fewer workers paint it where there is not.
   void ReserveLayersFor(int workers);
@@ -86,6 +88,11 @@ class RasterSurface final : public DrawingSurface {
   // Lays the layers over rows [first, end) of the surface and clears them there. Threads may
   // merge rows of their own at once.
   void MergeLayers(int first, int end);
+  // Layer `layer`'s pixels, row after row, 0 where it holds nothing; layer 0 is the surface's
+  // own. For a layer that another process lays over the surface, and clears after.
+  std::uint32_t* LayerPixels(int layer) {
+    return layer == 0 ? pixels_.data() : layers_.get() + std::size_t(layer - 1) * pixels_.size();
+  }
 
   // The size in device pixels.
   int Width() const { return width_; }
@@ -101,7 +108,6 @@ class RasterSurface final : public DrawingSurface {
   bool FillSolid() const { return fill_solid_; }
 
  private:
-  bool TryReserveLayers(int count);
   // Where a disc goes: the rows of `band` on the pixels of one layer.
   struct Target {
     std::uint32_t* pixels;

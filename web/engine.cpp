@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "figure/figure_code.h"
 #include "figure/figure_of_the_day.h"
 #include "figure/figure_player.h"
+#include "figure/parallel_painting.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
 #include "surface/raster_surface.h"
@@ -30,6 +32,7 @@ struct Shown {
   FigurePlayer player{tavelune::ProcessRuntime(), tavelune::ProcessWorkers()};
   std::unique_ptr<tavelune::RasterSurface> surface;
   std::string code;
+  tavelune::Directions left;  // what the last figure or part painted leaves
   std::vector<std::uint8_t> rgba;
 };
 
@@ -69,25 +72,44 @@ tavelune::RasterSurface* FreshSurface(double scale) {
   return &surface;
 }
 
-// The surface's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes.
-bool Publish(const tavelune::RasterSurface& surface) {
+// A layer's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes: alpha 0 where a layer
+// holds nothing.
+bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel) {
   Shown& shown = TheShown();
   const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
   if (shown.rgba.size() != count * 4) {
     if (!CanAllocate(count * 4)) return false;
     shown.rgba.resize(count * 4);
   }
-  const std::uint32_t* pixel = surface.Bits();
   std::uint8_t* out = shown.rgba.data();
   for (std::size_t i = 0; i < count; ++i, out += 4) {
     out[0] = static_cast<std::uint8_t>(pixel[i] >> 16);
     out[1] = static_cast<std::uint8_t>(pixel[i] >> 8);
     out[2] = static_cast<std::uint8_t>(pixel[i]);
-    out[3] = 0xff;
+    out[3] = static_cast<std::uint8_t>(pixel[i] >> 24);
   }
-  shown.code = shown.player.Figure() ? shown.player.Figure()->Code() : "";
   return true;
 }
+
+// The surface as the player left it: its figure, code and directions.
+bool Publish(const tavelune::RasterSurface& surface) {
+  Shown& shown = TheShown();
+  shown.code = shown.player.Figure() ? shown.player.Figure()->Code() : "";
+  shown.left = shown.player.directions();
+  return Publish(surface, surface.Bits());
+}
+
+// The directions as a code holds them: red, green, blue and the radius from bit 3 down, a 1
+// for +1.
+int DirectionBits(const tavelune::Directions& d) { return (d.fre > 0) << 3 | (d.fgr > 0) << 2 | (d.fbl > 0) << 1 | (d.fr > 0); }
+tavelune::Directions DirectionsOf(int bits) {
+  auto of = [bits](int bit) { return static_cast<std::int16_t>((bits >> bit) & 1 ? 1 : -1); };
+  return {of(3), of(2), of(1), of(0)};
+}
+
+// The figure a code names, or the figure of the day for "today"; nothing, and why, for text
+// that names none.
+std::optional<tavelune::CodedFigure> FigureNamed(const char* code, int* fault);
 
 }  // namespace
 
@@ -121,29 +143,86 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tavelune_paint_new(double scale) {
   tavelune::RasterSurface* surface = FreshSurface(scale);
   if (surface == nullptr) return kNoMemory;
+  (void)TheShown().player.Watch(0, *surface, 0);
   return Published(TheShown().player.New(*surface, 0), *surface);
 }
 
 // The figure of `code`, or of the day for "today", which then hands its directions on; a
 // code that is refused changes nothing.
 EMSCRIPTEN_KEEPALIVE int tavelune_paint_code(const char* code, double scale) {
-  tavelune::CodeFault fault = tavelune::CodeFault::kNone;
-  const std::string_view typed(code);
-  const bool today = typed.size() == 5 && std::equal(typed.begin(), typed.end(), "today", [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == b;
-                     });
-  const auto figure = today ? std::optional(tavelune::FigureOfToday()) : tavelune::DecodeFigure(code, &fault);
-  if (!figure) {
-    switch (fault) {
-      case tavelune::CodeFault::kLength: return kCodeLength;
-      case tavelune::CodeFault::kCharacter: return kCodeCharacter;
-      default: return kCodeCheck;
-    }
-  }
+  int fault = kPainted;
+  const auto figure = FigureNamed(code, &fault);
+  if (!figure) return fault;
   tavelune::RasterSurface* surface = FreshSurface(scale);
   if (surface == nullptr) return kNoMemory;
+  (void)TheShown().player.Watch(0, *surface, 0);
   return Published(TheShown().player.Show(*figure, *surface, 0), *surface);
 }
+
+// The figure "new" paints next, for the page to paint in parts: its code, not yet painted.
+EMSCRIPTEN_KEEPALIVE int tavelune_next_code() {
+  const std::optional<tavelune::CodedFigure> next = TheShown().player.Next();
+  if (!next) return kNoClock;
+  TheShown().code = next->Code();
+  return kPainted;
+}
+
+// Part `part` of `parts` of the figure of `code`, for the page's workers to paint one each:
+// the first on black, the others on a clear layer, alpha 0 where it holds nothing, for the
+// page to lay over the first in order.
+EMSCRIPTEN_KEEPALIVE int tavelune_paint_part(const char* code, double scale, int part, int parts) {
+  int fault = kPainted;
+  const auto figure = FigureNamed(code, &fault);
+  if (!figure) return fault;
+  tavelune::RasterSurface* surface = FreshSurface(scale);
+  if (surface == nullptr || surface->Clear() == Status::kFailed) return kNoMemory;
+  Shown& shown = TheShown();
+  shown.left = figure->directions;
+  const std::unique_ptr<tavelune::RandomSource> random = figure->Random();
+  if (!tavelune::PaintFigurePart(shown.left, *surface, *random, part, parts)) return kNoMemory;
+  std::uint32_t* layer = surface->LayerPixels(part == 0 ? 0 : 1);
+  const bool published = Publish(*surface, layer);
+  if (part > 0) std::fill_n(layer, std::size_t(surface->Width()) * surface->Height(), 0u);
+  shown.code = figure->Code();
+  return published ? kPainted : kNoMemory;
+}
+
+// The figure of `code`, painted in parts by the page, is the figure shown: the next new one
+// starts from `directions`, the bits the last part left.
+EMSCRIPTEN_KEEPALIVE int tavelune_painted(const char* code, int directions) {
+  int fault = kPainted;
+  const auto figure = FigureNamed(code, &fault);
+  if (!figure) return fault;
+  (void)TheShown().player.ShowPainted(*figure, DirectionsOf(directions), 0);
+  TheShown().left = DirectionsOf(directions);
+  return kPainted;
+}
+
+// The directions the last figure or part painted leaves, as bits.
+EMSCRIPTEN_KEEPALIVE int tavelune_directions() { return DirectionBits(TheShown().left); }
+
+// The figure of `code`, or a new one for "", unfolding over `seconds` from `now` (seconds on
+// the caller's steady clock); the page then asks for its frames.
+EMSCRIPTEN_KEEPALIVE int tavelune_watch(const char* code, double scale, double seconds, double now) {
+  int fault = kPainted;
+  std::optional<tavelune::CodedFigure> figure;
+  if (code[0] != '\0' && !(figure = FigureNamed(code, &fault))) return fault;
+  tavelune::RasterSurface* surface = FreshSurface(scale);
+  if (surface == nullptr) return kNoMemory;
+  FigurePlayer& player = TheShown().player;
+  (void)player.Watch(seconds, *surface, now);
+  return Published(player.ShowOrNew(figure, *surface, now), *surface);
+}
+
+// The unfolding figure as far as it is due by `now`, within a frame's budget.
+EMSCRIPTEN_KEEPALIVE int tavelune_frame(double now) {
+  Shown& shown = TheShown();
+  if (!shown.surface) return kNoMemory;
+  return Published(shown.player.Frame(*shown.surface, now), *shown.surface);
+}
+
+// How many of the figure's steps are painted; all of them once it is whole.
+EMSCRIPTEN_KEEPALIVE int tavelune_steps() { return static_cast<int>(TheShown().player.Steps()); }
 
 // The last painted figure's code, its side in device pixels and its RGBA bytes, row after row.
 EMSCRIPTEN_KEEPALIVE const char* tavelune_code() { return TheShown().code.c_str(); }
@@ -151,3 +230,19 @@ EMSCRIPTEN_KEEPALIVE int tavelune_side() { return TheShown().surface ? TheShown(
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_pixels() { return TheShown().rgba.data(); }
 
 }  // extern "C"
+
+namespace {
+
+std::optional<tavelune::CodedFigure> FigureNamed(const char* code, int* fault) {
+  const std::string_view typed(code);
+  const bool today = typed.size() == 5 && std::equal(typed.begin(), typed.end(), "today", [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                     });
+  if (today) return tavelune::FigureOfToday();
+  tavelune::CodeFault why = tavelune::CodeFault::kNone;
+  std::optional<tavelune::CodedFigure> figure = tavelune::DecodeFigure(typed, &why);
+  if (!figure) *fault = why == tavelune::CodeFault::kLength ? kCodeLength : why == tavelune::CodeFault::kCharacter ? kCodeCharacter : kCodeCheck;
+  return figure;
+}
+
+}  // namespace

@@ -26,6 +26,19 @@ const kEngineFailed = 7;
 const kMostQuoted = 40;
 const kCodeFaults = new Set([1, 2, 3]);
 
+// The show's pace, as the desktop's: a watched figure unfolds over this long, and the
+// slideshow started from the page waits this long after each figure.
+const kWatchSeconds = 5;
+const kSlideshowSeconds = 10;
+const kAllSteps = 500000;
+// The page paints on at most this many workers, one part of the figure each, laid over each
+// other in order; a surface larger than this many device pixels is painted on one.
+const kMostWorkers = 4;
+const kLayeredPixels = 2200 * 2200;
+// The pointer is hidden after this long still, when the figure is alone on the screen.
+const kIdlePointerMs = 2000;
+const kWatchChoice = 'tavelune.watch';
+
 if (typeof document === 'undefined') {
   serveFigures();
 } else {
@@ -70,11 +83,30 @@ async function serve(e, request) {
   }
   // Text far longer than any code, as typed with separators, is refused before it reaches
   // the engine, on whose small stack it would be copied.
-  if (request.code !== undefined && request.code.length > kLongestTyped) return [{ id: request.id, fault: kCodeLength }];
+  const typed = request.code ?? request.part?.code ?? request.painted?.code ?? request.watch?.code;
+  if (typed !== undefined && typed.length > kLongestTyped) return [{ id: request.id, fault: kCodeLength }];
   const started = performance.now();
-  const fault = request.code === undefined
-    ? e._tavelune_paint_new(request.scale)
-    : e.ccall('tavelune_paint_code', 'number', ['string', 'number'], [request.code, request.scale]);
+  const now = () => performance.now() / 1000;
+  let fault;
+  if (request.next) {
+    fault = e._tavelune_next_code();
+    return [fault ? { id: request.id, fault } : { id: request.id, code: e.UTF8ToString(e._tavelune_code()) }];
+  } else if (request.painted) {
+    fault = e.ccall('tavelune_painted', 'number', ['string', 'number'], [request.painted.code, request.painted.directions]);
+    return [{ id: request.id, fault }];
+  } else if (request.part) {
+    const { code, scale, part, parts } = request.part;
+    fault = e.ccall('tavelune_paint_part', 'number', ['string', 'number', 'number', 'number'], [code, scale, part, parts]);
+  } else if (request.watch) {
+    const { code, scale, seconds } = request.watch;
+    fault = e.ccall('tavelune_watch', 'number', ['string', 'number', 'number', 'number'], [code, scale, seconds, now()]);
+  } else if (request.frame) {
+    fault = e._tavelune_frame(now());
+  } else if (request.code === undefined) {
+    fault = e._tavelune_paint_new(request.scale);
+  } else {
+    fault = e.ccall('tavelune_paint_code', 'number', ['string', 'number'], [request.code, request.scale]);
+  }
   if (fault !== 0) return [{ id: request.id, fault }];
   const side = e._tavelune_side();
   const start = e._tavelune_pixels();
@@ -83,7 +115,9 @@ async function serve(e, request) {
     id: request.id,
     code: e.UTF8ToString(e._tavelune_code()),
     side,
-    scale: request.scale,
+    scale: request.scale ?? request.part?.scale ?? request.watch?.scale,
+    steps: e._tavelune_steps(),
+    directions: e._tavelune_directions(),
     milliseconds: performance.now() - started,
     pixels,
   }, [pixels.buffer]];
@@ -96,37 +130,63 @@ function showFigures() {
   const newButton = document.getElementById('new');
   const saveButton = document.getElementById('save');
   const copyButton = document.getElementById('copy-link');
+  const watchButton = document.getElementById('watch');
+  const aloneButton = document.getElementById('alone');
+  const slideshowButton = document.getElementById('slideshow');
+  const helpButton = document.getElementById('help-button');
+  const help = document.getElementById('help');
   const codeOutput = document.getElementById('code');
   const message = document.getElementById('message');
   const context = picture.getContext('2d', { alpha: false });
-  const worker = new Worker(new URL(import.meta.url), { type: 'module' });
+  const options = new URLSearchParams(location.search);
+  const numberOption = (name, low, high) => {
+    const value = Number(options.get(name));
+    return options.has(name) && Number.isFinite(value) ? Math.min(high, Math.max(low, value)) : undefined;
+  };
+
+  // Workers: the first keeps the show (codes, the directions carried, watching); each paints
+  // a part of a whole figure.
+  const workerCount = numberOption('workers', 1, kMostWorkers)
+    ?? Math.min(kMostWorkers, Math.max(1, navigator.hardwareConcurrency || 1));
+  const workers = [];
+  const waiting = new Map();
+  let nextId = 1;
+  const ask = (request, worker = 0) => new Promise((resolve) => {
+    const id = nextId++;
+    waiting.set(id, resolve);
+    workers[worker].postMessage({ ...request, id });
+  });
+  for (let w = 0; w < Math.floor(workerCount); ++w) {
+    const worker = new Worker(new URL(import.meta.url), { type: 'module' });
+    worker.onmessage = ({ data: reply }) => {
+      const resolve = waiting.get(reply.id);
+      waiting.delete(reply.id);
+      resolve(reply);
+    };
+    // A worker that cannot run at all (no module workers): every request waiting is answered.
+    worker.onerror = (event) => {
+      event.preventDefault();
+      for (const resolve of waiting.values()) resolve({ fault: kNoEngine });
+      waiting.clear();
+    };
+    workers.push(worker);
+  }
 
   const devicePixelsAcross = () => Math.round(picture.getBoundingClientRect().width * window.devicePixelRatio);
   let boxScale = devicePixelsAcross() / kFigureSide;
   let shown = null;  // { code, side, scale, pixels } of the figure on the canvas
-  let nextId = 1;
-  const waiting = new Map();
-
-  // The typed text as a message quotes it: at most kMostQuoted characters.
-  const quoted = (typed) => ([...typed].length > kMostQuoted ? `${[...typed].slice(0, kMostQuoted).join('')}…` : typed);
-  const ask = (request) => new Promise((resolve) => {
-    const id = nextId++;
-    waiting.set(id, resolve);
-    worker.postMessage({ ...request, id });
-  });
-  worker.onmessage = ({ data: reply }) => {
-    const resolve = waiting.get(reply.id);
-    waiting.delete(reply.id);
-    resolve(reply);
-  };
-  // A worker that cannot run at all (no module workers): every request waiting is answered.
-  worker.onerror = (event) => {
-    event.preventDefault();
-    for (const resolve of waiting.values()) resolve({ fault: kNoEngine });
-    waiting.clear();
-  };
+  let painting = 0;  // the latest request's number: an older one's answers are let go
+  const reducedMotion = matchMedia('(prefers-reduced-motion: reduce)').matches;
+  const storedWatch = Number(localStorage.getItem(kWatchChoice) ?? 0);
+  // A link may ask for watching, unless the user asked for less motion and has not chosen it here.
+  let watchSeconds = storedWatch > 0 ? storedWatch
+    : reducedMotion ? 0 : numberOption('watch', 0.5, 600) ?? 0;
+  let slideshowSeconds = numberOption('slideshow', 1, 86400) ?? 0;
+  let slideshowTimer = 0;
 
   const scale = () => Math.min(kMostScale, boxScale);
+  // The typed text as a message quotes it: at most kMostQuoted characters.
+  const quoted = (typed) => ([...typed].length > kMostQuoted ? `${[...typed].slice(0, kMostQuoted).join('')}…` : typed);
   // The fragment as typed; one that is not even well-formed percent-encoding is taken as it
   // stands, and refused as a code like any other text.
   function codeInAddress() {
@@ -137,34 +197,115 @@ function showFigures() {
       return fragment.trim();
     }
   }
-  const linkTo = (code) => `${location.origin}${location.pathname}${location.search}#${code}`;
+  const linkTo = (code) => `${location.origin}${location.pathname}#${code}`;
 
   function tell(text) {
     message.textContent = text;
   }
 
-  function show(reply) {
-    picture.width = reply.side;
-    picture.height = reply.side;
+  function draw(reply) {
+    if (picture.width !== reply.side) {
+      picture.width = reply.side;
+      picture.height = reply.side;
+    }
     context.putImageData(new ImageData(new Uint8ClampedArray(reply.pixels.buffer), reply.side, reply.side), 0, 0);
+    picture.dataset.steps = String(reply.steps ?? kAllSteps);
+  }
+
+  function show(reply) {
+    draw(reply);
     shown = reply;
     codeOutput.value = reply.code;
     picture.setAttribute('aria-description', reply.code);
     saveButton.disabled = false;
     copyButton.disabled = false;
+  }
+
+  // The whole figure is on the canvas: said for those who wait on it, and the slideshow's
+  // next figure due.
+  function completed(reply) {
+    picture.dataset.steps = String(kAllSteps);
     performance.mark('figure painted', { detail: { code: reply.code, milliseconds: reply.milliseconds } });
+    clearTimeout(slideshowTimer);
+    if (slideshowSeconds > 0) slideshowTimer = setTimeout(() => paintNew(false), slideshowSeconds * 1000);
     followScale();  // the box may have changed while the figure was painted
+  }
+
+  // A whole figure on every worker, each a part, laid over each other in order: the first
+  // part on black, each later one where it painted anything.
+  async function paintInParts(code, figureScale) {
+    const started = performance.now();
+    const parts = workers.length;
+    const replies = await Promise.all(workers.map((_, part) => ask({ part: { code, scale: figureScale, part, parts } }, part)));
+    const failed = replies.find((reply) => reply.fault);
+    if (failed) return failed;
+    const laid = new Uint32Array(replies[0].pixels.buffer);
+    for (const reply of replies.slice(1)) {
+      const layer = new Uint32Array(reply.pixels.buffer);
+      for (let i = 0; i < laid.length; ++i) if (layer[i] !== 0) laid[i] = layer[i];
+    }
+    const last = replies[parts - 1];
+    const told = await ask({ painted: { code: last.code, directions: last.directions } });
+    if (told.fault) return told;
+    return { ...replies[0], milliseconds: performance.now() - started };
+  }
+
+  // The figure of `typed`, or a new one where it is undefined, painted whole: on every worker
+  // where there are several and the figure is small enough for layers, else on the first.
+  async function paintWhole(typed) {
+    const figureScale = scale();
+    const side = Math.round(kFigureSide * figureScale);
+    if (workers.length < 2 || side * side > kLayeredPixels) {
+      return ask(typed === undefined ? { scale: figureScale } : { code: typed, scale: figureScale });
+    }
+    let code = typed;
+    if (code === undefined) {
+      const next = await ask({ next: true });
+      if (next.fault) return next;
+      code = next.code;
+    }
+    return paintInParts(code, figureScale);
+  }
+
+  // The figure unfolding on the first worker, a frame at each of the display's frames.
+  async function paintWatched(typed, request) {
+    const first = await ask({ watch: { code: typed ?? '', scale: scale(), seconds: watchSeconds } });
+    if (first.fault || request !== painting) return first;
+    show(first);
+    for (let reply = first; reply.steps < kAllSteps;) {
+      await new Promise(requestAnimationFrame);
+      if (request !== painting) return { stopped: true };
+      reply = await ask({ frame: true });
+      if (reply.fault || request !== painting) return reply.fault ? reply : { stopped: true };
+      reply.scale = first.scale;
+      draw(reply);
+      shown = { ...reply };
+    }
+    return { ...shown, watched: true };
+  }
+
+  // A figure, asked for: its answer shown unless a later request came meanwhile.
+  async function paint(typed) {
+    const request = ++painting;
+    clearTimeout(slideshowTimer);
+    const reply = watchSeconds > 0 ? await paintWatched(typed, request) : await paintWhole(typed);
+    if (request !== painting || reply.stopped) return null;
+    if (!reply.fault) {
+      if (!reply.watched) show(reply);
+      completed(reply);
+    }
+    return reply;
   }
 
   // A new figure from the clock, from the directions the last one left; its code joins the
   // browser's history, or takes the place of the address it was asked for by.
   async function paintNew(addToHistory) {
-    const reply = await ask({ scale: scale() });
+    const reply = await paint(undefined);
+    if (!reply) return;
     if (reply.fault) {
       tell(kFaults[reply.fault]());
       return;
     }
-    show(reply);
     if (addToHistory) history.pushState(null, '', `#${reply.code}`);
     else history.replaceState(null, '', `#${reply.code}`);
   }
@@ -172,7 +313,8 @@ function showFigures() {
   // The figure of a code as typed; one that is refused is said so, and a new figure painted
   // in its place, so that the surface is never left blank.
   async function paintCode(typed) {
-    const reply = await ask({ code: typed, scale: scale() });
+    const reply = await paint(typed);
+    if (!reply) return;
     if (kCodeFaults.has(reply.fault)) {
       tell(kFaults[reply.fault](quoted(typed)));
       await paintNew(false);
@@ -182,7 +324,6 @@ function showFigures() {
       tell(kFaults[reply.fault]());
       return;
     }
-    show(reply);
     if (codeInAddress() !== reply.code) history.replaceState(null, '', `#${reply.code}`);
   }
 
@@ -221,41 +362,157 @@ function showFigures() {
       watchDensity();
     }
   }
+  // A figure shown whole at another scale than its box's is painted again from its code.
   function followScale() {
-    if (shown && scale() !== shown.scale) paintCode(shown.code);
+    if (shown && picture.dataset.steps === String(kAllSteps) && scale() !== shown.scale) paintCode(shown.code);
+  }
+
+  async function pngOfShown() {
+    const { code, side, scale: figureScale, pixels } = shown;
+    const reply = await ask({ png: { pixels: pixels.slice(), side, code, scale: figureScale } });
+    return reply.fault ? null : reply.png;
   }
 
   async function savePng() {
     if (!shown) return;
-    const { code, side, scale: figureScale, pixels } = shown;
-    const reply = await ask({ png: { pixels: pixels.slice(), side, code, scale: figureScale } });
-    if (reply.fault) {
+    const png = await pngOfShown();
+    if (!png) {
       tell('The PNG could not be made.');
       return;
     }
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(reply.png);
-    link.download = `tavelune-${code}.png`;
+    link.href = URL.createObjectURL(png);
+    link.download = `tavelune-${shown.code}.png`;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
   }
 
-  async function copyLink() {
-    if (!shown) return;
+  async function copyText(text, done) {
     try {
-      await navigator.clipboard.writeText(linkTo(shown.code));
-      tell('The link is copied.');
+      await navigator.clipboard.writeText(text);
+      tell(done);
     } catch {
-      tell(`The link could not be copied; it is ${linkTo(shown.code)}`);
+      tell(`It could not be copied; it is ${text}`);
     }
   }
+
+  // Where the system can take a picture and a link (phones), "Share" hands both to its share
+  // sheet; elsewhere the link is copied.
+  const canShare = (() => {
+    try {
+      return navigator.canShare?.({ files: [new File([new Uint8Array(1)], 'figure.png', { type: 'image/png' })] }) === true;
+    } catch {
+      return false;
+    }
+  })();
+  if (canShare) copyButton.textContent = 'Share';
+  async function shareOrCopy() {
+    if (!shown) return;
+    const { code } = shown;
+    if (!canShare) return copyText(linkTo(code), 'The link is copied.');
+    const png = await pngOfShown();
+    try {
+      await navigator.share({ title: `tavelune ${code}`, url: linkTo(code),
+        files: png ? [new File([png], `tavelune-${code}.png`, { type: 'image/png' })] : [] });
+    } catch (error) {
+      if (error?.name !== 'AbortError') await copyText(linkTo(code), 'The link is copied.');
+    }
+  }
+
+  // ---- The show: watching, the figure alone on the screen, the slideshow, the keys. ----
+
+  function setWatch(seconds) {
+    watchSeconds = seconds;
+    localStorage.setItem(kWatchChoice, String(seconds));
+    watchButton.setAttribute('aria-pressed', String(seconds > 0));
+  }
+
+  // Alone, the figure fills the screen's shorter side, centred on black, painted again at the
+  // screen's device pixels; in full screen where the browser has it, else over the viewport.
+  let alone = false;
+  function setAlone(on) {
+    alone = on;
+    document.body.classList.toggle('alone', on);
+    aloneButton.setAttribute('aria-pressed', String(on));
+    if (on && document.documentElement.requestFullscreen && !document.fullscreenElement) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    }
+    pointerMoved();
+    refit();
+  }
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement && alone) setAlone(false);
+  });
+
+  let idle = 0;
+  function pointerMoved() {
+    document.body.classList.remove('idle');
+    clearTimeout(idle);
+    if (alone) idle = setTimeout(() => document.body.classList.add('idle'), kIdlePointerMs);
+  }
+  document.addEventListener('pointermove', pointerMoved);
+
+  function setSlideshow(seconds) {
+    slideshowSeconds = seconds;
+    slideshowButton.setAttribute('aria-pressed', String(seconds > 0));
+    clearTimeout(slideshowTimer);
+    if (seconds > 0 && shown && picture.dataset.steps === String(kAllSteps)) {
+      slideshowTimer = setTimeout(() => paintNew(false), seconds * 1000);
+    }
+  }
+
+  // Alone, a click anywhere paints a new figure, once it is plain that it is not the first of
+  // a double click, which leaves.
+  let pendingClick = 0;
+  document.addEventListener('click', (event) => {
+    if (!alone || event.target.closest('button, dialog')) return;
+    clearTimeout(pendingClick);
+    pendingClick = setTimeout(() => paintNew(true), 300);
+  });
+  document.addEventListener('dblclick', (event) => {
+    clearTimeout(pendingClick);
+    if (alone) setAlone(false);
+    else if (event.target === picture) setAlone(true);
+  });
+
+  // The keys, as on the desktop.
+  document.addEventListener('keydown', (event) => {
+    if (event.defaultPrevented || help.open && event.key !== '?') return;
+    const plain = !event.ctrlKey && !event.metaKey && !event.altKey;
+    const act = (action) => {
+      event.preventDefault();
+      action();
+    };
+    if (event.altKey && event.key === 'ArrowLeft') return act(() => history.back());
+    if (event.altKey && event.key === 'ArrowRight') return act(() => history.forward());
+    if (event.ctrlKey && event.shiftKey && event.key.toLowerCase() === 'c' && shown) {
+      return act(() => copyText(shown.code, 'The code is copied.'));
+    }
+    if (!plain) return;
+    if (alone && (event.key === ' ' || event.key === 'Enter')) return act(() => paintNew(true));
+    if (alone && event.key === 'Escape') return act(() => setAlone(false));
+    if (event.target.closest?.('button') && (event.key === ' ' || event.key === 'Enter')) return;
+    switch (event.key.toLowerCase()) {
+      case 'n': return act(() => newButton.click());
+      case 'w': return act(() => setWatch(watchSeconds > 0 ? 0 : kWatchSeconds));
+      case 'f': return act(() => setAlone(!alone));
+      case '?': return act(() => (help.open ? help.close() : help.showModal()));
+      default: return undefined;
+    }
+  });
 
   newButton.addEventListener('click', () => {
     tell('');
     paintNew(true);
   });
   saveButton.addEventListener('click', savePng);
-  copyButton.addEventListener('click', copyLink);
+  copyButton.addEventListener('click', shareOrCopy);
+  watchButton.addEventListener('click', () => setWatch(watchSeconds > 0 ? 0 : kWatchSeconds));
+  aloneButton.addEventListener('click', () => setAlone(!alone));
+  slideshowButton.addEventListener('click', () => setSlideshow(slideshowSeconds > 0 ? 0 : kSlideshowSeconds));
+  helpButton.addEventListener('click', () => help.showModal());
   // Back, Forward, or a code typed into the address.
   window.addEventListener('hashchange', () => {
     if (codeInAddress() !== shown?.code) {
@@ -263,6 +520,20 @@ function showFigures() {
       paintAddressed();
     }
   });
+  watchButton.setAttribute('aria-pressed', String(watchSeconds > 0));
+  slideshowButton.setAttribute('aria-pressed', String(slideshowSeconds > 0));
+  // A slideshow asked for by a link, as on a kiosk or a TV: the figure alone over the
+  // viewport at once, without asking for full screen, which only a user's gesture may.
+  if (slideshowSeconds > 0) {
+    alone = true;
+    document.body.classList.add('alone');
+    pointerMoved();
+    boxScale = devicePixelsAcross() / kFigureSide;
+  }
+  // Offline after one visit, where the browser keeps service workers (a secure origin).
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  }
   newButton.focus();
   paintAddressed();
 }

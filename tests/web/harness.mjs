@@ -15,7 +15,8 @@ assert.ok(site && program, 'TAVELUNE_SITE and TAVELUNE_PROGRAM name the page and
 export const kCode = '3XS0KHSY9M17BF6T10';
 export const scratch = mkdtempSync(join(tmpdir(), 'tavelune-web-'));
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 // The site, and under these folders the same site with a fault put in: an engine that aborts
 // at every new figure, one that cannot start, and a browser without CompressionStream.
 const kFaulty = {
@@ -23,6 +24,7 @@ const kFaulty = {
     export default async (...options) => {
       const engine = await createEngine(...options);
       engine._tavelune_paint_new = () => { throw new WebAssembly.RuntimeError('unreachable'); };
+      engine._tavelune_next_code = engine._tavelune_paint_new;
       return engine;
     };`,
   '/broken/engine.js': 'export default () => Promise.reject(new Error(\'no WebAssembly here\'));',
@@ -74,9 +76,11 @@ export const kKeepSavedPng = `void (window.savedPng = new Promise((resolve) => {
   };
 }))`;
 
-export function desktopFigure(code, scale) {
-  const file = join(scratch, `desktop-${code}-${scale}.png`);
-  execFileSync(program, ['--png', file, '--figure', code, '--scale', String(scale)], { stdio: 'ignore' });
+// The desktop program's picture of the figure, or of its first `steps` discs.
+export function desktopFigure(code, scale, steps) {
+  const file = join(scratch, `desktop-${code}-${scale}-${steps ?? 'all'}.png`);
+  const only = steps === undefined ? [] : ['--steps', String(steps)];
+  execFileSync(program, ['--png', file, '--figure', code, '--scale', String(scale), ...only], { stdio: 'ignore' });
   return readPng(readFileSync(file));
 }
 

@@ -1,0 +1,189 @@
+// The show in the browser, in Debian's chromium through puppeteer-core: watching, the figure
+// alone on the screen, the slideshow's link, the keys, a phone on its side, the figure on one
+// worker or several, and the page installable and working offline.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import puppeteer from 'puppeteer-core';
+
+import { assertSamePixels, desktopFigure, kCanvasBase64, kCode, scratch, serveSite, stopServing } from './harness.mjs';
+
+let origin;
+let browser;
+
+before(async () => {
+  origin = await serveSite();
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: join(scratch, 'chromium-show'),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--disable-quic', '--no-first-run'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  stopServing();
+});
+
+async function openPage(viewport = { width: 800, height: 700, deviceScaleFactor: 1 }) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on('pageerror', (error) => page.errors.push(error.message));
+  await page.setViewport(viewport);
+  return page;
+}
+
+// The canvas's pixels and the steps they show, read at one moment.
+async function canvasNow(page) {
+  const { steps, pixels } = await page.evaluate(`({ steps: Number(document.getElementById('picture').dataset.steps),
+    pixels: ${kCanvasBase64} })`);
+  return { steps, pixels: new Uint8Array(Buffer.from(pixels, 'base64')) };
+}
+
+// Waits for the whole figure of `code`, or of any code but `not`, `side` pixels across.
+async function wholeFigure(page, { code, not, side }) {
+  await page.waitForFunction((want, old, across) => {
+    const shown = document.getElementById('code').value;
+    const canvas = document.getElementById('picture');
+    return shown !== '' && (want ? shown === want : shown !== old) && canvas.dataset.steps === '500000'
+      && (!across || canvas.width === across);
+  }, { timeout: 30_000 }, code, not, side);
+  return page.$eval('#code', (output) => output.value);
+}
+
+test('one worker or several paint the desktop\'s pixels', async () => {
+  for (const workers of [1, 2, 3]) {
+    const page = await openPage({ width: 800, height: 700, deviceScaleFactor: 1.5 });
+    await page.goto(`${origin}/?workers=${workers}#${kCode}`);
+    await wholeFigure(page, { code: kCode });
+    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1.5).rgba, `${workers} workers`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('a watched figure unfolds on the desktop\'s schedule and ends as the figure painted at once', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/?watch=2#${kCode}`);
+  await page.waitForFunction(() => {
+    const steps = Number(document.getElementById('picture').dataset.steps);
+    return steps > 100000 && steps < 400000;
+  }, { timeout: 30_000, polling: 'mutation' });
+  const middle = await canvasNow(page);
+  assert.ok(middle.steps > 0 && middle.steps < 500000, `${middle.steps} steps`);
+  assertSamePixels(middle.pixels, desktopFigure(kCode, 1, middle.steps).rgba, `after ${middle.steps} steps`);
+  await wholeFigure(page, { code: kCode });
+  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1).rgba, 'whole');
+  // W switches watching off, and the choice is kept for the next visit.
+  await page.keyboard.press('w');
+  assert.equal(await page.$eval('#watch', (button) => button.getAttribute('aria-pressed')), 'false');
+  assert.equal(await page.evaluate(() => localStorage.getItem('tavelune.watch')), '0');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('alone on a 1920 × 1080 screen the figure is the desktop\'s at the screen\'s side, at device scales 1 and 2', async () => {
+  for (const deviceScaleFactor of [1, 2]) {
+    const page = await openPage({ width: 1920, height: 1080, deviceScaleFactor });
+    await page.goto(`${origin}/#${kCode}`);
+    await wholeFigure(page, { code: kCode });
+    await page.keyboard.press('f');
+    const side = 1080 * deviceScaleFactor;
+    await wholeFigure(page, { code: kCode, side });
+    assert.ok(await page.evaluate(() => document.body.classList.contains('alone')));
+    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, side / 500).rgba, `scale ${side / 500}`);
+    await page.keyboard.press(' ');
+    const next = await wholeFigure(page, { not: kCode });
+    assert.notEqual(next, kCode, 'Space paints a new figure');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.body.classList.contains('alone'));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+test('the slideshow\'s link paints figure after figure on its own, alone on the screen', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/?slideshow=1`);
+  const first = await wholeFigure(page, {});
+  assert.ok(await page.evaluate(() => document.body.classList.contains('alone')));
+  const second = await wholeFigure(page, { not: first });
+  assert.notEqual(second, first);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('the keys: N, Alt+Left and Alt+Right, Ctrl+Shift+C and the help', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/#${kCode}`);
+  // What the page hands the clipboard, kept: a headless browser's own clipboard refuses it.
+  await page.evaluate(() => {
+    window.copied = [];
+    navigator.clipboard.writeText = async (text) => { window.copied.push(text); };
+  });
+  await wholeFigure(page, { code: kCode });
+  await page.keyboard.press('n');
+  const next = await wholeFigure(page, { not: kCode });
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.up('Alt');
+  await wholeFigure(page, { code: kCode });
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.up('Alt');
+  await wholeFigure(page, { code: next });
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('C');
+  await page.keyboard.up('Shift');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => document.getElementById('message').textContent !== '');
+  assert.equal(await page.$eval('#message', (p) => p.textContent), 'The code is copied.');
+  assert.deepEqual(await page.evaluate(() => window.copied), [next]);
+  await page.keyboard.press('?');
+  assert.ok(await page.$eval('#help', (dialog) => dialog.open));
+  await page.keyboard.press('Escape');
+  assert.ok(!(await page.$eval('#help', (dialog) => dialog.open)));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('on a phone on its side the figure and "new" are on the screen, every control large enough to touch', async () => {
+  const page = await openPage({ width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  await page.goto(`${origin}/#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  const { picture, button, smallest } = await page.evaluate(() => {
+    const box = (element) => element.getBoundingClientRect().toJSON();
+    return {
+      picture: box(document.getElementById('picture')),
+      button: box(document.getElementById('new')),
+      smallest: Math.min(...[...document.querySelectorAll('button')].filter((b) => b.offsetParent)
+        .map((b) => b.getBoundingClientRect().height)),
+    };
+  });
+  for (const [what, rect] of [['the figure', picture], ['"new"', button]]) {
+    assert.ok(rect.top >= 0 && rect.left >= 0 && rect.bottom <= 390 && rect.right <= 844, `${what}: ${JSON.stringify(rect)}`);
+  }
+  assert.ok(smallest >= 44, `a control is ${smallest} px high`);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('installable, and after one visit it opens and paints offline', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    { timeout: 30_000 });
+  const session = await page.createCDPSession();
+  const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, []);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await wholeFigure(page, { code: kCode });
+  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1).rgba, 'offline');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
