@@ -181,6 +181,74 @@ struct VideoEncoder::State {
     }
   }
 
+  // The container's bytes into the sink, the code let in where the muxer has no metadata.
+  bool OpenSink(const VideoSink& sink) {
+    output.fd = sink.fd;
+    output.muxer = settings.format->muxer;
+    if (output.muxer == "apng") output.insert = PngTextChunk(settings.code);
+    if (output.muxer == "gif") output.insert = GifComment(settings.code);
+    output.inserted = output.insert.empty();
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+    if (buffer) {
+      format->pb = avio_alloc_context(buffer, kIoBufferBytes, 1, &output, nullptr, &Output::WritePacket,
+                                      sink.seekable ? &Output::Seek : nullptr);
+    }
+    if (!format->pb) {
+      av_free(buffer);
+      return false;
+    }
+    format->pb->seekable = sink.seekable ? AVIO_SEEKABLE_NORMAL : 0;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (sink.seekable) format->url = av_strdup(sink.path.c_str());
+    return true;
+  }
+
+  // The encoder at the frames' size and rate, in its pixel format, and the stream it feeds.
+  std::string OpenCodec(const AVCodec& encoder) {
+    AVCodecContext& c = *codec;
+    c.width = settings.width;
+    c.height = settings.height;
+    c.time_base = AVRational{1, settings.fps};
+    c.framerate = AVRational{settings.fps, 1};
+    c.pix_fmt = PixelFormat(settings.format->encoder);
+    c.thread_count = 0;  // every core
+    if (c.pix_fmt == AV_PIX_FMT_YUV420P) {
+      c.color_range = AVCOL_RANGE_MPEG;
+      c.colorspace = AVCOL_SPC_BT709;
+      c.color_primaries = AVCOL_PRI_BT709;
+      c.color_trc = AVCOL_TRC_BT709;
+    }
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    AVDictionary* options = nullptr;
+    EncoderOptions(settings.format->encoder, &options);
+    const int opened = avcodec_open2(&c, &encoder, &options);
+    av_dict_free(&options);
+    if (opened < 0) return std::string("the ") + settings.format->name + " encoder refused: " + Said(opened);
+    if (const int copied = avcodec_parameters_from_context(stream->codecpar, &c); copied < 0) return Said(copied);
+    stream->time_base = c.time_base;
+    stream->avg_frame_rate = c.framerate;
+    return {};
+  }
+
+  // The frame the encoder takes, and the conversion into it from the surface's pixels: BT.709
+  // at video range for the lossy formats, exact for the others.
+  std::string PrepareFrames() {
+    const AVCodecContext& c = *codec;
+    frame->format = c.pix_fmt;
+    frame->width = c.width;
+    frame->height = c.height;
+    if (const int got = av_frame_get_buffer(frame, 0); got < 0) return Said(got);
+    if (c.pix_fmt == AV_PIX_FMT_PAL8) return {};
+    convert = sws_getContext(c.width, c.height, AV_PIX_FMT_RGB32, c.width, c.height, c.pix_fmt,
+                             SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+    if (!convert) return "the frames could not be converted for the encoder";
+    if (c.pix_fmt == AV_PIX_FMT_YUV420P) {
+      const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+      sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+    return {};
+  }
+
   // The sink's failure in the system's words, before FFmpeg's own.
   std::string Failure(int error) const { return output.error ? std::strerror(output.error) : Said(error); }
 
@@ -211,68 +279,13 @@ std::string VideoEncoder::Open(const Settings& settings, const VideoSink& sink) 
   if (avformat_alloc_output_context2(&s.format, nullptr, format.muxer, nullptr) < 0 || !s.format) {
     return std::string("this system's FFmpeg cannot write ") + format.suffix + " files";
   }
-  s.output.fd = sink.fd;
-  s.output.muxer = format.muxer;
-  if (s.output.muxer == "apng") s.output.insert = PngTextChunk(settings.code);
-  if (s.output.muxer == "gif") s.output.insert = GifComment(settings.code);
-  s.output.inserted = s.output.insert.empty();
-
   s.codec = avcodec_alloc_context3(codec);
   s.frame = av_frame_alloc();
   s.packet = av_packet_alloc();
   s.stream = avformat_new_stream(s.format, nullptr);
-  auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
-  if (!s.codec || !s.frame || !s.packet || !s.stream || !buffer) {
-    av_free(buffer);
-    return Said(AVERROR(ENOMEM));
-  }
-  s.format->pb = avio_alloc_context(buffer, kIoBufferBytes, 1, &s.output, nullptr, &Output::WritePacket,
-                                    sink.seekable ? &Output::Seek : nullptr);
-  if (!s.format->pb) {
-    av_free(buffer);
-    return Said(AVERROR(ENOMEM));
-  }
-  s.format->pb->seekable = sink.seekable ? AVIO_SEEKABLE_NORMAL : 0;
-  s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-  if (sink.seekable) s.format->url = av_strdup(sink.path.c_str());
-
-  AVCodecContext& c = *s.codec;
-  c.width = settings.width;
-  c.height = settings.height;
-  c.time_base = AVRational{1, settings.fps};
-  c.framerate = AVRational{settings.fps, 1};
-  c.pix_fmt = PixelFormat(format.encoder);
-  c.thread_count = 0;  // every core
-  if (c.pix_fmt == AV_PIX_FMT_YUV420P) {
-    c.color_range = AVCOL_RANGE_MPEG;
-    c.colorspace = AVCOL_SPC_BT709;
-    c.color_primaries = AVCOL_PRI_BT709;
-    c.color_trc = AVCOL_TRC_BT709;
-  }
-  if (s.format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  AVDictionary* options = nullptr;
-  EncoderOptions(format.encoder, &options);
-  const int opened = avcodec_open2(&c, codec, &options);
-  av_dict_free(&options);
-  if (opened < 0) return std::string("the ") + format.name + " encoder refused: " + Said(opened);
-  if (const int copied = avcodec_parameters_from_context(s.stream->codecpar, &c); copied < 0) return Said(copied);
-  s.stream->time_base = c.time_base;
-  s.stream->avg_frame_rate = c.framerate;
-
-  s.frame->format = c.pix_fmt;
-  s.frame->width = c.width;
-  s.frame->height = c.height;
-  if (const int got = av_frame_get_buffer(s.frame, 0); got < 0) return Said(got);
-  if (c.pix_fmt != AV_PIX_FMT_PAL8) {
-    s.convert = sws_getContext(c.width, c.height, AV_PIX_FMT_RGB32, c.width, c.height, c.pix_fmt,
-                               SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (!s.convert) return "the frames could not be converted for the encoder";
-    if (c.pix_fmt == AV_PIX_FMT_YUV420P) {
-      const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-      sws_setColorspaceDetails(s.convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
-    }
-  }
-
+  if (!s.codec || !s.frame || !s.packet || !s.stream || !s.OpenSink(sink)) return Said(AVERROR(ENOMEM));
+  if (std::string failure = s.OpenCodec(*codec); !failure.empty()) return failure;
+  if (std::string failure = s.PrepareFrames(); !failure.empty()) return failure;
   av_dict_set(&s.format->metadata, "comment", settings.code.c_str(), 0);
   av_dict_set(&s.format->metadata, "title", ("tavelune " + settings.code).c_str(), 0);
   AVDictionary* muxing = nullptr;

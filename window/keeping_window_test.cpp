@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <fstream>
+#include <unistd.h>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,7 +169,11 @@ class KeepingWindowTest : public QObject {
     const int inView = gallery.ThumbnailsAsked();
     QVERIFY(inView > 0 && inView < 100);
     QVERIFY(QTest::qWaitFor([&] { return gallery.ThumbnailsPainted() == inView; }, 20000));
-    qInfo("a gallery of 500: the first %d pictures in %lld ms", inView, clock.elapsed());
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    qInfo("a gallery of 500: the first %d pictures in %lld ms; the process holds %ld MB", inView, clock.elapsed(),
+          resident * sysconf(_SC_PAGESIZE) >> 20);
     gallery.FavouritesList()->scrollToBottom();
     QTRY_VERIFY_WITH_TIMEOUT(gallery.ThumbnailsAsked() > inView, 5000);
     QVERIFY2(gallery.ThumbnailsAsked() < 200, "only what comes into view");
