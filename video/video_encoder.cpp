@@ -34,27 +34,24 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t 
   return crc;
 }
 
-void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+std::string Big32(std::uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
 }
+
+std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // The code where the muxer has no metadata of its own: a PNG text chunk after the header's
 // first chunk, or a GIF comment after the screen's description and colour table.
 std::vector<std::uint8_t> PngTextChunk(const std::string& code) {
-  std::vector<std::uint8_t> chunk;
-  PutBig32(chunk, static_cast<std::uint32_t>(sizeof kCodeKey + code.size()));
   const std::string body = std::string("tEXt") + kCodeKey + '\0' + code;
-  chunk.insert(chunk.end(), body.begin(), body.end());
-  PutBig32(chunk, ~Crc32(chunk.data() + 4, body.size()));
-  return chunk;
+  const auto crc = ~Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+  return BytesOf(Big32(static_cast<std::uint32_t>(body.size() - 4)) + body + Big32(crc));
 }
 
 std::vector<std::uint8_t> GifComment(const std::string& code) {
   const std::string text = std::string(kCodeKey) + ' ' + code;  // well under a sub-block's 255 bytes
-  std::vector<std::uint8_t> block = {0x21, 0xfe, static_cast<std::uint8_t>(text.size())};
-  block.insert(block.end(), text.begin(), text.end());
-  block.push_back(0);
-  return block;
+  return BytesOf(std::string("\x21\xfe") + static_cast<char>(text.size()) + text + '\0');
 }
 
 // The bytes the muxer writes, to the sink, with the metadata block let in where it belongs.
