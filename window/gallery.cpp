@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "figure/figure_code.h"
+
 namespace {
 
 constexpr int kCodeRole = Qt::UserRole;
@@ -20,10 +22,14 @@ QListWidget* FigureGrid(QWidget* parent) {
   list->setViewMode(QListView::IconMode);
   list->setResizeMode(QListView::Adjust);
   list->setMovement(QListView::Static);
-  list->setUniformItemSizes(true);
   list->setIconSize(QSize(Gallery::kThumbnailSide, Gallery::kThumbnailSide));
-  list->setGridSize(QSize(Gallery::kThumbnailSide + 40, Gallery::kThumbnailSide + 48));
-  list->setWordWrap(true);
+  // Wide enough for a code under its picture: eighteen digits and capitals of an average width,
+  // and some to spare for a code of many wide ones.
+  const QString characters("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
+  const double average = list->fontMetrics().horizontalAdvance(characters) / double(characters.size());
+  const int across = std::max(Gallery::kThumbnailSide, int(average * 1.15 * tavelune::kFigureCodeLength)) + 16;
+  list->setGridSize(QSize(across, Gallery::kThumbnailSide + 3 * list->fontMetrics().height()));
+  list->setWordWrap(false);  // a code has no spaces to wrap at: it takes the grid's width
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setContextMenuPolicy(Qt::ActionsContextMenu);
   return list;
