@@ -109,6 +109,7 @@ class Form1 : public QWidget {
  private:
   ThreadedPlayer player_;
   KeptFigures kept_;
+  ThumbnailPainter thumbnails_;
   Gallery* gallery_ = nullptr;
   WindowLayout layout_;
   std::unique_ptr<WindowActions> actions_;

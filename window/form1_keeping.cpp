@@ -39,7 +39,11 @@ void Form1::ConnectKeeping() {
     actions_->FavouriteAction->setChecked(shown_code_ && kept_.IsFavourite(*shown_code_));
   });
   connect(a.FavouriteAction, &QAction::triggered, this, [this] {
-    if (shown_code_) actions_->FavouriteAction->setChecked(kept_.ToggleFavourite(*shown_code_));
+    if (!shown_code_) return;
+    const bool favourite = kept_.ToggleFavourite(*shown_code_);
+    actions_->FavouriteAction->setChecked(favourite);
+    // Its picture for the gallery painted now, while nobody waits for it, and kept.
+    if (favourite) thumbnails_.Request(*shown_code_, static_cast<int>(Gallery::kThumbnailSide * devicePixelRatioF()));
   });
   connect(a.FavouritesAction, &QAction::triggered, this, [this] {
     Gallery* gallery = OpenGallery();

@@ -63,6 +63,8 @@ class KeepingWindowTest : public QObject {
   void init() {
     QVERIFY(data_.isValid());
     qputenv("XDG_DATA_HOME", data_.path().toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", data_.filePath("cache").toLocal8Bit());
+    QDir(data_.filePath("cache")).removeRecursively();
     QFile::remove(data_.filePath("tavelune/favourites.txt"));
     QFile::remove(data_.filePath("tavelune/recent.txt"));
   }
@@ -161,22 +163,35 @@ class KeepingWindowTest : public QObject {
     file.write(text.toLatin1());
     file.close();
     KeptFigures kept;
-    QElapsedTimer clock;
-    clock.start();
-    Gallery gallery(kept);
-    gallery.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&gallery));
-    const int inView = gallery.ThumbnailsAsked();
-    QVERIFY(inView > 0 && inView < 100);
-    QVERIFY(QTest::qWaitFor([&] { return gallery.ThumbnailsPainted() == inView; }, 20000));
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    qInfo("a gallery of 500: the first %d pictures in %lld ms; the process holds %ld MB", inView, clock.elapsed(),
-          resident * sysconf(_SC_PAGESIZE) >> 20);
-    gallery.FavouritesList()->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(gallery.ThumbnailsAsked() > inView, 5000);
-    QVERIFY2(gallery.ThumbnailsAsked() < 200, "only what comes into view");
+    // Painted the first time, then read from the cache of pictures, the same.
+    QList<QImage> first;
+    for (const char* time : {"painted", "kept"}) {
+      QElapsedTimer clock;
+      clock.start();
+      Gallery gallery(kept);
+      gallery.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+      const int inView = gallery.ThumbnailsAsked();
+      QVERIFY(inView > 0 && inView < 100);
+      QVERIFY(QTest::qWaitFor([&] { return gallery.ThumbnailsPainted() == inView; }, 20000));
+      std::ifstream statm("/proc/self/statm");
+      long pages = 0, resident = 0;
+      statm >> pages >> resident;
+      qInfo("a gallery of 500, %s: the first %d pictures in %lld ms; the process holds %ld MB", time, inView,
+            clock.elapsed(), resident * sysconf(_SC_PAGESIZE) >> 20);
+      QList<QImage> pictures;
+      for (int i = 0; i < inView; ++i) pictures << gallery.FavouritesList()->item(i)->icon().pixmap(Gallery::kThumbnailSide).toImage();
+      if (first.isEmpty()) {
+        first = pictures;
+        const std::string code = CodedFigure{7919, {}}.Code();
+        QCOMPARE(first[0].convertToFormat(QImage::Format_RGB32), PaintedAt(code.c_str(), Gallery::kThumbnailSide));
+      } else {
+        QCOMPARE(pictures, first);
+      }
+      gallery.FavouritesList()->scrollToBottom();
+      QTRY_VERIFY_WITH_TIMEOUT(gallery.ThumbnailsAsked() > inView, 5000);
+      QVERIFY2(gallery.ThumbnailsAsked() < 200, "only what comes into view");
+    }
   }
 
  private:

@@ -1,8 +1,12 @@
 #include "window/thumbnail_painter.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "figure/draw_figure.h"
 #include "figure/figure_code.h"
 #include "image/figure_image.h"
+#include "image/png_file.h"
 #include "surface/raster_surface.h"
 
 QImage Thumbnail(const std::string& code, int side) {
@@ -18,7 +22,25 @@ QImage Thumbnail(const std::string& code, int side) {
   return ImageOf(surface).copy();
 }
 
-ThumbnailPainter::ThumbnailPainter(QObject* parent) : QObject(parent), thread_(&ThumbnailPainter::Serve, this) {}
+QString ThumbnailPainter::CacheFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/tavelune/thumbnails";
+}
+
+ThumbnailPainter::ThumbnailPainter(const QString& cache, QObject* parent)
+    : QObject(parent), cache_(cache), thread_(&ThumbnailPainter::Serve, this) {}
+
+// The picture kept for the code at that side; a null image where there is none, or a file
+// that is not whole.
+QImage ThumbnailPainter::Kept(const std::string& code, int side) const {
+  const QImage kept(QString("%1/%2/%3.png").arg(cache_).arg(side).arg(QString::fromStdString(code)));
+  return kept.size() == QSize(side, side) ? kept.convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// Kept whole or not at all; a cache that cannot be written only costs the painting again.
+void ThumbnailPainter::Keep(const std::string& code, int side, const QImage& image) const {
+  const QString folder = QString("%1/%2").arg(cache_).arg(side);
+  if (QDir().mkpath(folder)) (void)WritePng(image, QString("%1/%2.png").arg(folder, QString::fromStdString(code)));
+}
 
 ThumbnailPainter::~ThumbnailPainter() {
   {
@@ -47,11 +69,14 @@ void ThumbnailPainter::Serve() {
       next = wanted_.front();
       wanted_.pop_front();
     }
-    QImage image;
-    try {
-      image = Thumbnail(next.first, next.second);
-    } catch (const std::bad_alloc&) {
-      continue;  // the placeholder stays
+    QImage image = Kept(next.first, next.second);
+    if (image.isNull()) {
+      try {
+        image = Thumbnail(next.first, next.second);
+      } catch (const std::bad_alloc&) {
+        continue;  // the placeholder stays
+      }
+      if (!image.isNull()) Keep(next.first, next.second, image);
     }
     emit painted(QString::fromStdString(next.first), image);
   }

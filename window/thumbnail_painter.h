@@ -11,12 +11,16 @@
 
 // Figures painted small, from their codes, on a thread of its own and on the process's
 // workers, so that a gallery never blocks its window. The newest request goes first: it is
-// what has just come into view.
+// what has just come into view. Each picture is kept in `cache`, a folder of PNGs by side and
+// code, so that it is painted once: a code paints the same pixels for ever.
 class ThumbnailPainter : public QObject {
   Q_OBJECT
 
  public:
-  explicit ThumbnailPainter(QObject* parent = nullptr);
+  // $XDG_CACHE_HOME/tavelune/thumbnails, or ~/.cache/tavelune/thumbnails.
+  static QString CacheFolder();
+
+  explicit ThumbnailPainter(const QString& cache = CacheFolder(), QObject* parent = nullptr);
   ~ThumbnailPainter() override;
 
   // `side` device pixels a side.
@@ -27,6 +31,10 @@ class ThumbnailPainter : public QObject {
 
  private:
   void Serve();
+  QImage Kept(const std::string& code, int side) const;
+  void Keep(const std::string& code, int side, const QImage& image) const;
+
+  const QString cache_;
 
   std::mutex mutex_;
   std::condition_variable wake_;
