@@ -114,6 +114,29 @@ class KeepingWindowTest : public QObject {
     QCOMPARE(gallery->RecentList()->item(0)->data(Qt::UserRole).toString(), QString(kCodes[0]));  // the newest first
   }
 
+  // A line of the favourites that is no entry is kept as it stands and told once, when the
+  // gallery first shows the list.
+  void damagedLinesAreKeptAndToldOnce() {
+    QDir().mkpath(data_.filePath("tavelune"));
+    QFile file(data_.filePath("tavelune/favourites.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kCodes[0]) + " 2026-12-12\nNOT A CODE\n");
+    file.close();
+    OpenWindow w;
+    BoxAnswerer boxes;
+    QVERIFY(w.Open());
+    w.form.Actions().FavouritesAction->trigger();
+    QTRY_COMPARE(boxes.shown.filter("Line 2 of").size(), 1);
+    QCOMPARE(w.form.OpenGallery()->FavouritesList()->count(), 1);
+    w.form.Actions().FavouriteAction->trigger();  // another figure added: the file rewritten
+    w.form.OpenGallery()->close();
+    w.form.Actions().FavouritesAction->trigger();
+    QTest::qWait(50);
+    QCOMPARE(boxes.shown.filter("Line 2 of").size(), 1);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("\nNOT A CODE\n"));
+  }
+
   // A list that cannot be written is kept for the run, and said once; a code on the
   // clipboard and a PNG that tavelune saved open their figures, and a PNG without a code says so.
   void unsavedListsPastedCodesAndOpenedFiles() {

@@ -12,10 +12,15 @@ KeptFigures::KeptFigures(const QString& folder, QObject* parent)
     : QObject(parent),
       favourites_store_((folder + '/' + tavelune::kFavouritesFile).toStdString()),
       recent_store_((folder + '/' + tavelune::kRecentFile).toStdString()) {
-  Reread();
+  Read();
 }
 
 void KeptFigures::Reread() {
+  Read();
+  TellDamage();
+}
+
+void KeptFigures::Read() {
   // A list that cannot be read keeps what this run has.
   if (FigureStore::Outcome read = favourites_store_.Read(); read.error.empty()) favourites_ = std::move(read.list);
   if (FigureStore::Outcome read = recent_store_.Read(); read.error.empty()) recent_ = std::move(read.list);

@@ -21,7 +21,8 @@ class KeptFigures : public QObject {
   explicit KeptFigures(const QString& folder = QString::fromStdString(tavelune::FigureStore::DataFolder()),
                        QObject* parent = nullptr);
 
-  // Both lists read afresh, for what other windows have changed.
+  // Both lists read afresh, for what other windows have changed; lines of the favourites that
+  // are no entries are told, once a run.
   void Reread();
   std::vector<tavelune::FigureEntry> Favourites() const { return favourites_.Entries(); }
   std::vector<tavelune::FigureEntry> Recent() const { return recent_.Entries(); }
@@ -43,6 +44,7 @@ class KeptFigures : public QObject {
  private:
   void Change(tavelune::FigureStore& store, tavelune::FigureList& list,
               const std::function<bool(tavelune::FigureList&)>& change);
+  void Read();
   void TellDamage();
 
   tavelune::FigureStore favourites_store_;
