@@ -201,16 +201,12 @@ QString KeepValue(const Option& option, const QString& value, ProgramOptions& op
     if (!isNumber || id == 0) return Tr("%1 takes an X window's number, decimal or 0x hex, not \"%2\"").arg(Dashed(option), value);
     options.*(*window) = id;
   } else if (auto* figure = std::get_if<std::optional<CodedFigure> ProgramOptions::*>(&option.store)) {
-    if (value.compare("today", Qt::CaseInsensitive) == 0) {
-      options.*(*figure) = tavelune::FigureOfToday();
-      return {};
-    }
     if (value.endsWith(".png", Qt::CaseInsensitive)) {
       options.figure_file = value;  // read once the program has its image readers
       return {};
     }
     CodeFault fault = CodeFault::kNone;
-    options.*(*figure) = tavelune::DecodeFigure(value.toStdString(), &fault);
+    options.*(*figure) = tavelune::FigureNamed(value.toStdString(), &fault);
     if (!(options.*(*figure))) return CodeMessage(value, fault);
   }
   return {};

@@ -28,11 +28,6 @@ std::uint16_t Crc16(const std::uint8_t* data, int n) {
 
 int Bit(const Bytes& bytes, int i) { return i < 8 * kBytes ? (bytes[i / 8] >> (7 - i % 8)) & 1 : 0; }
 
-std::uint8_t DirectionBits(const Directions& d) {
-  return static_cast<std::uint8_t>((d.fre > 0) << 3 | (d.fgr > 0) << 2 | (d.fbl > 0) << 1 | (d.fr > 0));
-}
-
-std::int16_t DirectionOf(std::uint8_t bits, int shift) { return (bits >> shift) & 1 ? 1 : -1; }
 
 // The symbol a typed character stands for, as Crockford's base 32 reads it; -1 for none.
 int SymbolOf(char c) {
@@ -51,6 +46,15 @@ std::optional<CodedFigure> Refuse(CodeFault why, CodeFault* fault) {
 }
 
 }  // namespace
+
+std::uint8_t DirectionBits(const Directions& d) {
+  return static_cast<std::uint8_t>((d.fre > 0) << 3 | (d.fgr > 0) << 2 | (d.fbl > 0) << 1 | (d.fr > 0));
+}
+
+Directions DirectionsOfBits(std::uint8_t bits) {
+  auto of = [bits](int shift) { return static_cast<std::int16_t>((bits >> shift) & 1 ? 1 : -1); };
+  return {of(3), of(2), of(1), of(0)};
+}
 
 std::string EncodeFigure(const CodedFigure& figure) {
   Bytes bytes{};
@@ -95,8 +99,7 @@ std::optional<CodedFigure> DecodeFigure(std::string_view typed, CodeFault* fault
     return Refuse(CodeFault::kCheck, fault);
   }
   CodedFigure figure;
-  const std::uint8_t d = bytes[0] & 0x0f;
-  figure.directions = {DirectionOf(d, 3), DirectionOf(d, 2), DirectionOf(d, 1), DirectionOf(d, 0)};
+  figure.directions = DirectionsOfBits(bytes[0] & 0x0f);
   for (int i = 0; i < 8; ++i) figure.state = figure.state << 8 | bytes[1 + i];
   if (fault) *fault = CodeFault::kNone;
   return figure;

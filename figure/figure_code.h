@@ -40,6 +40,11 @@ enum class CodeFault {
   kCheck,      // the characters do not agree with their check: mistyped, or not a code
 };
 
+// The four directions as a code holds them: red, green, blue and the radius from bit 3 down,
+// a 1 for +1.
+std::uint8_t DirectionBits(const Directions& directions);
+Directions DirectionsOfBits(std::uint8_t bits);
+
 std::string EncodeFigure(const CodedFigure& figure);
 std::optional<CodedFigure> DecodeFigure(std::string_view code, CodeFault* fault = nullptr);
 

@@ -1,5 +1,7 @@
 #include "figure/figure_of_the_day.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 
@@ -10,6 +12,15 @@ CodedFigure FigureOfTheDay(int year, int month, int day) {
   const auto date = static_cast<std::uint64_t>(year) * 10000 + static_cast<std::uint64_t>(month) * 100 +
                     static_cast<std::uint64_t>(day);
   return CodedFigure{date * kGoldenRatio, Directions{}};
+}
+
+std::optional<CodedFigure> FigureNamed(std::string_view typed, CodeFault* fault) {
+  const bool today = std::equal(typed.begin(), typed.end(), std::string_view("today").begin(),
+                                std::string_view("today").end(),
+                                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+  if (!today) return DecodeFigure(typed, fault);
+  if (fault) *fault = CodeFault::kNone;
+  return FigureOfToday();
 }
 
 CodedFigure FigureOfToday() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "figure/figure_code.h"
 
 namespace tavelune {
@@ -11,5 +14,9 @@ namespace tavelune {
 CodedFigure FigureOfTheDay(int year, int month, int day);
 // The figure of the day that the clock's UTC date is.
 CodedFigure FigureOfToday();
+
+// The figure that typed text names: the figure of the day for "today", in any case, else the
+// figure of a code as people type it; nothing, and why, for text that names none.
+std::optional<CodedFigure> FigureNamed(std::string_view typed, CodeFault* fault = nullptr);
 
 }  // namespace tavelune

@@ -77,8 +77,8 @@ class FileLock {
 
 }  // namespace
 
-FigureStore::FigureStore(std::string path, std::function<bool()> before_replacing)
-    : path_(std::move(path)), before_replacing_(std::move(before_replacing)) {}
+FigureStore::FigureStore(std::string path, std::function<bool()> before_replacing, Flush flush)
+    : path_(std::move(path)), before_replacing_(std::move(before_replacing)), flush_(flush) {}
 
 std::string FigureStore::DataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -103,7 +103,8 @@ FigureStore::Outcome FigureStore::Change(const std::function<bool(FigureList&)>&
   std::string temporary = path_ + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return {Read().list, Failed("write", path_, errno)};
-  const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, outcome.list.Text()) && ::fsync(fd) == 0;
+  const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, outcome.list.Text()) &&
+                       (flush_ == Flush::kLeftToTheSystem || ::fsync(fd) == 0);
   const int error = errno;
   if (::close(fd) != 0 || !written) {
     ::unlink(temporary.c_str());
@@ -123,9 +124,11 @@ FigureStore::Outcome FigureStore::Change(const std::function<bool(FigureList&)>&
     ::unlink(temporary.c_str());
     return {Read().list, Failed("write", path_, failure)};
   }
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);  // the rename itself on the disk
-    ::close(dir);
+  if (flush_ == Flush::kToDisk) {
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+      ::fsync(dir);  // the rename itself on the disk
+      ::close(dir);
+    }
   }
   return outcome;
 }

@@ -17,9 +17,14 @@ inline constexpr char kRecentFile[] = "recent.txt";
 
 class FigureStore {
  public:
+  // Whether a change waits until the disk holds it. A list the user keeps does; one the program
+  // keeps for convenience (the figures shown lately, changed at every figure) need not hold
+  // up the window for it: its rename still keeps it whole.
+  enum class Flush { kToDisk, kLeftToTheSystem };
+
   // `before_replacing` is asked once the new file is written, before it takes the old one's
   // place: false abandons it, as a crash there would (tests use it).
-  explicit FigureStore(std::string path, std::function<bool()> before_replacing = {});
+  explicit FigureStore(std::string path, std::function<bool()> before_replacing = {}, Flush flush = Flush::kToDisk);
 
   // $XDG_DATA_HOME/tavelune, or ~/.local/share/tavelune.
   static std::string DataFolder();
@@ -37,6 +42,7 @@ class FigureStore {
  private:
   std::string path_;
   std::function<bool()> before_replacing_;
+  Flush flush_;
 };
 
 }  // namespace tavelune

@@ -3,14 +3,12 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "figure/figure_code.h"
@@ -99,16 +97,8 @@ bool Publish(const tavelune::RasterSurface& surface) {
   return Publish(surface, surface.Bits());
 }
 
-// The directions as a code holds them: red, green, blue and the radius from bit 3 down, a 1
-// for +1.
-int DirectionBits(const tavelune::Directions& d) { return (d.fre > 0) << 3 | (d.fgr > 0) << 2 | (d.fbl > 0) << 1 | (d.fr > 0); }
-tavelune::Directions DirectionsOf(int bits) {
-  auto of = [bits](int bit) { return static_cast<std::int16_t>((bits >> bit) & 1 ? 1 : -1); };
-  return {of(3), of(2), of(1), of(0)};
-}
-
-// The figure a code names, or the figure of the day for "today"; nothing, and why, for text
-// that names none.
+// The figure a code names, or the figure of the day for "today"; nothing, and why as the page
+// numbers it, for text that names none.
 std::optional<tavelune::CodedFigure> FigureNamed(const char* code, int* fault);
 
 }  // namespace
@@ -193,13 +183,14 @@ EMSCRIPTEN_KEEPALIVE int tavelune_painted(const char* code, int directions) {
   int fault = kPainted;
   const auto figure = FigureNamed(code, &fault);
   if (!figure) return fault;
-  (void)TheShown().player.ShowPainted(*figure, DirectionsOf(directions), 0);
-  TheShown().left = DirectionsOf(directions);
+  Shown& shown = TheShown();
+  (void)shown.player.ShowPainted(*figure, tavelune::DirectionsOfBits(static_cast<std::uint8_t>(directions)), 0);
+  shown.left = shown.player.directions();
   return kPainted;
 }
 
 // The directions the last figure or part painted leaves, as bits.
-EMSCRIPTEN_KEEPALIVE int tavelune_directions() { return DirectionBits(TheShown().left); }
+EMSCRIPTEN_KEEPALIVE int tavelune_directions() { return tavelune::DirectionBits(TheShown().left); }
 
 // The figure of `code`, or a new one for "", unfolding over `seconds` from `now` (seconds on
 // the caller's steady clock); the page then asks for its frames.
@@ -234,13 +225,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_pixels() { return TheShown().r
 namespace {
 
 std::optional<tavelune::CodedFigure> FigureNamed(const char* code, int* fault) {
-  const std::string_view typed(code);
-  const bool today = typed.size() == 5 && std::equal(typed.begin(), typed.end(), "today", [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == b;
-                     });
-  if (today) return tavelune::FigureOfToday();
   tavelune::CodeFault why = tavelune::CodeFault::kNone;
-  std::optional<tavelune::CodedFigure> figure = tavelune::DecodeFigure(typed, &why);
+  std::optional<tavelune::CodedFigure> figure = tavelune::FigureNamed(code, &why);
   if (!figure) *fault = why == tavelune::CodeFault::kLength ? kCodeLength : why == tavelune::CodeFault::kCharacter ? kCodeCharacter : kCodeCheck;
   return figure;
 }

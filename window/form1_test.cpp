@@ -24,6 +24,7 @@
 #include "image/figure_image.h"
 #include "image/png_file.h"
 #include "window/form1.h"
+#include "window/open_window.h"
 
 using namespace tavelune;
 using tavelune::testing::RecordingSurface;
@@ -60,17 +61,6 @@ const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 
 
 // What was asked for is shown: a whole figure is painted off the window's thread.
 void Settle(const Form1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Painting(), 20000); }
-
-// A window on a fixed clock, opened, and its first figure shown.
-struct OpenWindow {
-  testing::FixedClock clock;
-  Pcg32Source random;
-  Form1 form{{clock, random}};
-  bool Open() {
-    form.show();
-    return QTest::qWaitForWindowExposed(&form) && QTest::qWaitFor([this] { return !form.Painting(); }, 20000);
-  }
-};
 
 long VirtualBytes() {
   std::ifstream statm("/proc/self/statm");

@@ -12,8 +12,8 @@
 #include "figure/draw_figure.h"
 #include "figure/figure_code.h"
 #include "image/figure_image.h"
-#include "runtime/runtime_fakes.h"
 #include "window/form1.h"
+#include "window/open_window.h"
 
 using namespace tavelune;
 
@@ -34,17 +34,6 @@ struct BoxAnswerer {
     });
     poll.start(5);
   }
-};
-
-struct OpenWindow {
-  testing::FixedClock clock;
-  Pcg32Source random;
-  Form1 form{{clock, random}};
-  bool Open() {
-    form.show();
-    return QTest::qWaitForWindowExposed(&form) && Settled();
-  }
-  bool Settled() { return QTest::qWaitFor([this] { return !form.Painting(); }, 20000); }
 };
 
 QImage PaintedAt(const char* code, int side) {
