@@ -39,17 +39,19 @@ inline void Stroke::Advance(Directions& d) {
     if (component > kColourHigh) direction = -1;
     if (component < kColourLow) direction = 1;
   };
+  // A direction is +1 or -1, so each step adds the step or its negation: the same bits as the
+  // product, without a conversion and a multiplication on every step's chain of dependencies.
   if (radius > kRadiusTurn) d.fr = -1;
-  radius = radius + d.fr * kRadiusStep;
+  radius = radius + (d.fr < 0 ? -kRadiusStep : kRadiusStep);
   angle = angle + angleSpeed;
   phaseA = phaseA + phaseStep;
   phaseB = phaseB + phaseStep;
   bounce(red, d.fre);
   bounce(green, d.fgr);
   bounce(blue, d.fbl);
-  red = red + static_cast<float>(d.fre) * redStep;
-  green = green + static_cast<float>(d.fgr) * greenStep;
-  blue = blue + static_cast<float>(d.fbl) * blueStep;
+  red = red + (d.fre < 0 ? -redStep : redStep);
+  green = green + (d.fgr < 0 ? -greenStep : greenStep);
+  blue = blue + (d.fbl < 0 ? -blueStep : blueStep);
 }
 
 }  // namespace tavelune
