@@ -27,6 +27,19 @@ void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& 
   }
   FigureSteps steps(directions, random, raster ? raster->Paths().sines : SinesPath());
   StepBlock block;
+  if (raster && raster->FillSolid()) {
+    // The discs straight to the painter, as the layers paint them, and the fill colour left
+    // as the last disc's SetFillColor would leave it.
+    std::optional<Colour> last;
+    while (steps.Next(block)) {
+      block.ForEachDisc([&](float x, float y, Colour colour) {
+        raster->PaintFigureDisc(x, y, colour, 0);
+        last = colour;
+      });
+    }
+    if (last) (void)raster->SetFillColor(*last);
+    return;
+  }
   while (steps.Next(block)) PaintSteps(block, 0, block.size, surface);
 }
 

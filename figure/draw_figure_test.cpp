@@ -396,7 +396,8 @@ TEST(DrawFigure, GivesTheSameDiscsAndPixelsOnEveryProcessor) {
   };
   FixedClock clock(45678.25f);
   for (const Case& c : cases) {
-    testing::Digest discs, pixels, pixels2x;
+    testing::Digest discs;
+    Colour last_fill{};
     {
       Pcg32Source random(c.state, 1442695040888963407ULL);
       Directions d = c.directions;
@@ -410,21 +411,27 @@ TEST(DrawFigure, GivesTheSameDiscsAndPixelsOnEveryProcessor) {
         discs.Add(circle.fill);
       }
       discs.Add(d);
-    }
-    for (const double scale : {1.0, 2.0}) {
-      Pcg32Source random(c.state, 1442695040888963407ULL);
-      Directions d = c.directions;
-      RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, scale);
-      ASSERT_EQ(surface.SetFillSolid(), Status::kOk);
-      ASSERT_EQ(DrawFigure(d, surface, {clock, random}), Status::kOk);
-      testing::Digest& digest = scale == 1 ? pixels : pixels2x;
-      const std::size_t n = static_cast<std::size_t>(surface.Width()) * surface.Height();
-      for (std::size_t i = 0; i < n; ++i) digest.Add(surface.Bits()[i]);
+      last_fill = surface.circles.back().fill;
     }
     EXPECT_EQ(discs.Value(), c.discs) << std::hex << "state " << c.state << ": discs 0x" << discs.Value();
-    EXPECT_EQ(pixels.Value(), c.pixels) << std::hex << "state " << c.state << ": pixels 0x" << pixels.Value();
-    EXPECT_EQ(pixels2x.Value(), c.pixels2x) << std::hex << "state " << c.state << ": pixels at 2x 0x"
-                                            << pixels2x.Value();
+    // On one core and on all of them: the same pixels, the fill colour the last disc set.
+    WorkerPool one(1);
+    for (WorkerPool* workers : {&one, &ProcessWorkers()}) {
+      for (const double scale : {1.0, 2.0}) {
+        Pcg32Source random(c.state, 1442695040888963407ULL);
+        Directions d = c.directions;
+        RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, scale);
+        ASSERT_EQ(surface.SetFillSolid(), Status::kOk);
+        ASSERT_EQ(DrawFigure(d, surface, {clock, random}, nullptr, *workers), Status::kOk);
+        EXPECT_EQ(surface.FillColor(), last_fill);
+        testing::Digest pixels;
+        const std::size_t n = static_cast<std::size_t>(surface.Width()) * surface.Height();
+        for (std::size_t i = 0; i < n; ++i) pixels.Add(surface.Bits()[i]);
+        EXPECT_EQ(pixels.Value(), scale == 1 ? c.pixels : c.pixels2x)
+            << std::hex << "state " << c.state << ", " << std::dec << workers->Size() << " workers, scale " << scale
+            << ": pixels 0x" << std::hex << pixels.Value();
+      }
+    }
   }
 }
 

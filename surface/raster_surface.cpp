@@ -11,8 +11,8 @@
 namespace tavelune {
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xff000000u;
-constexpr std::uint32_t kRgbMask = 0x00ffffffu;
+constexpr std::uint32_t kOpaque = RasterSurface::kOpaque;
+constexpr std::uint32_t kRgbMask = RasterSurface::kRgbMask;
 
 bool IsColour(Colour c) { return (Rgb(c) & ~kRgbMask) == 0; }
 std::uint32_t PixelOf(Colour c) { return kOpaque | Rgb(c); }
@@ -75,7 +75,7 @@ bool RasterSurface::TryReserveLayers(int count) {
   return true;
 }
 
-void RasterSurface::PaintFigureDisc(float x, float y, Colour colour, int layer) {
+void RasterSurface::PaintFigureDiscClipped(float x, float y, Colour colour, int layer) {
   if (!IsColour(colour) || layer < 0 || layer >= Layers()) return;
   const std::uint32_t pixel = PixelOf(colour);
   std::uint32_t* pixels = layer == 0 ? pixels_.data() : layers_.get() + (layer - 1) * pixels_.size();

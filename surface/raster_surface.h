@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -26,6 +27,9 @@ class RasterSurface final : public DrawingSurface {
   static constexpr double kMaxScale = 8;
   // The circle the figure draws, precomputed for every surface.
   static constexpr float kTableRadius = 5.0f;
+  // A pixel is a colour with its alpha byte full.
+  static constexpr std::uint32_t kOpaque = 0xff000000u;
+  static constexpr std::uint32_t kRgbMask = 0x00ffffffu;
 
   // A scale that a user typed: one that is not a finite number in [kMinScale, kMaxScale]
   // counts as 1.
@@ -83,7 +87,7 @@ class RasterSurface final : public DrawingSurface {
   int Layers() const { return 1 + extra_layers_; }
   // The same as PaintFigureDisc(x, y, colour, Band{}), on layer `layer`. Threads may paint
   // one surface at once this way, each on a layer of its own; nothing else may touch the
-  // surface meanwhile.
+  // surface meanwhile. Inline, as the figure's loop calls it half a million times.
   void PaintFigureDisc(float x, float y, Colour colour, int layer);
   // Lays the layers over rows [first, end) of the surface and clears them there. Threads may
   // merge rows of their own at once.
@@ -114,6 +118,7 @@ class RasterSurface final : public DrawingSurface {
     Band band;
   };
   Target OnSurface(Band band) { return {pixels_.data(), band}; }
+  void PaintFigureDiscClipped(float x, float y, Colour colour, int layer);
   Status Draw(float x, float y, float radius, std::uint32_t rim, const std::uint32_t* fill, Target target);
   void PaintTableDisc(int cx, int cy, std::uint32_t rim, const std::uint32_t* fill, Target target);
   void PaintTableRows(int cx, int cy, std::uint32_t rim, const std::uint32_t* fill, std::uint32_t* pixels, int top,
@@ -138,5 +143,21 @@ class RasterSurface final : public DrawingSurface {
   KernelPaths paths_;
   OneColourDiscPainter paint_one_colour_;
 };
+
+// Fast path: the table's disc wholly inside the surface (the comparisons turn NaN away too),
+// straight to the painter; the clipped path for the rest, out of line.
+inline void RasterSurface::PaintFigureDisc(float x, float y, Colour colour, int layer) {
+  if (Rgb(colour) <= kRgbMask && x > 0 && x < width_units_ && y > 0 && y < height_units_ &&
+      static_cast<unsigned>(layer) < static_cast<unsigned>(Layers())) {
+    const int cx = static_cast<int>(SnapSmallToSubpixel(x, subpixels_per_unit_));
+    const int cy = static_cast<int>(SnapSmallToSubpixel(y, subpixels_per_unit_));
+    if (discs_.Fits(cx, cy, width_, height_)) {
+      const std::ptrdiff_t stride = width_;
+      std::uint32_t* row = LayerPixels(layer) + ((cy >> 4) + discs_.FirstRow()) * stride + (cx >> 4);
+      return paint_one_colour_(row, stride, discs_, cx & 15, cy & 15, kOpaque | Rgb(colour), 0, discs_.Rows());
+    }
+  }
+  PaintFigureDiscClipped(x, y, colour, layer);
+}
 
 }  // namespace tavelune
