@@ -35,6 +35,17 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
   }
 }
 
+// A span of at least eight pixels: stores of eight (two of four) from its start, the last
+// ones ending at the span's end and overlapping the ones before.
+[[gnu::always_inline]] inline void PaintLongRow(std::uint32_t* at, int n, const Pixels4& four) {
+  for (int i = 0; i < n - 8; i += 8) {
+    Store(at + i, four);
+    Store(at + i + 4, four);
+  }
+  Store(at + n - 8, four);
+  Store(at + n - 4, four);
+}
+
 // A span of n pixels: stores of eight (two of four) from its start, the last ones ending at
 // the span's end and overlapping the ones before; no loop per pixel, no test per pixel. A span
 // of 4 to 12 pixels, every row of a disc at scale 1 but its tips, takes three stores of four
@@ -54,21 +65,37 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
       Store(at + last / 2, four);  // never more than four from either
       Store(at + last, four);
     } else if (n >= 8) {
-      for (int i = 0; i < n - 8; i += 8) {
-        Store(at + i, four);
-        Store(at + i + 4, four);
-      }
-      Store(at + n - 8, four);
-      Store(at + n - 4, four);
+      PaintLongRow(at, n, four);
     } else {
       PaintShortRow(at, n, four, pixel);
     }
   }
 }
 
+// A table of two chunks or more (a disc at scale 2 and up) as three stores of four cover a
+// row of 4 to 12 pixels: three pairs of stores cover one of 8 to 24, every row of a disc at
+// scale 2 but its tips, with no loop.
 void PaintBaseline(std::uint32_t* row, std::ptrdiff_t stride, const DiscTable& table, int fx, int fy,
                    std::uint32_t pixel, int first, int end) {
-  PaintWithOverlappingStores(row, stride, table, fx, fy, pixel, first, end);
+  if (table.Chunks() == 1) return PaintWithOverlappingStores(row, stride, table, fx, fy, pixel, first, end);
+  const DiscRow* rows = table.At(fx, fy);
+  const Pixels4 four = Pixels4{} + pixel;
+  for (int k = first; k < end; ++k, row += stride) {
+    std::uint32_t* at = row + rows[k].outer_begin;
+    const int n = rows[k].outer_end - rows[k].outer_begin;
+    if (const unsigned last = static_cast<unsigned>(n - 8); last <= 16u) {
+      Store(at, four);
+      Store(at + 4, four);
+      Store(at + last / 2, four);
+      Store(at + last / 2 + 4, four);
+      Store(at + last, four);
+      Store(at + last + 4, four);
+    } else if (n > 24) {
+      PaintLongRow(at, n, four);
+    } else {
+      PaintShortRow(at, n, four, pixel);
+    }
+  }
 }
 
 #if defined(__x86_64__)
