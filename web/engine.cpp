@@ -1,6 +1,7 @@
 // The engine as the web page reaches it: one figure at a time, painted at the scale the
 // page asks for, its pixels handed over as RGBA bytes for an ImageData.
 #include <emscripten/emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ tavelune::RasterSurface* FreshSurface(double scale) {
 }
 
 // A layer's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes: alpha 0 where a layer
-// holds nothing.
+// holds nothing. Four pixels a shuffle, and the one an odd side leaves over alone.
 bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel) {
   Shown& shown = TheShown();
   const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
@@ -80,11 +81,16 @@ bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel)
     shown.rgba.resize(count * 4);
   }
   std::uint8_t* out = shown.rgba.data();
-  for (std::size_t i = 0; i < count; ++i, out += 4) {
-    out[0] = static_cast<std::uint8_t>(pixel[i] >> 16);
-    out[1] = static_cast<std::uint8_t>(pixel[i] >> 8);
-    out[2] = static_cast<std::uint8_t>(pixel[i]);
-    out[3] = static_cast<std::uint8_t>(pixel[i] >> 24);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const v128_t bgra = wasm_v128_load(pixel + i);
+    wasm_v128_store(out + 4 * i, wasm_i8x16_shuffle(bgra, bgra, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+  }
+  for (; i < count; ++i) {
+    out[4 * i] = static_cast<std::uint8_t>(pixel[i] >> 16);
+    out[4 * i + 1] = static_cast<std::uint8_t>(pixel[i] >> 8);
+    out[4 * i + 2] = static_cast<std::uint8_t>(pixel[i]);
+    out[4 * i + 3] = static_cast<std::uint8_t>(pixel[i] >> 24);
   }
   return true;
 }
@@ -165,7 +171,7 @@ EMSCRIPTEN_KEEPALIVE int tavelune_paint_part(const char* code, double scale, int
   const auto figure = FigureNamed(code, &fault);
   if (!figure) return fault;
   tavelune::RasterSurface* surface = FreshSurface(scale);
-  if (surface == nullptr || surface->Clear() == Status::kFailed) return kNoMemory;
+  if (surface == nullptr) return kNoMemory;
   Shown& shown = TheShown();
   shown.left = figure->directions;
   const std::unique_ptr<tavelune::RandomSource> random = figure->Random();
