@@ -53,12 +53,15 @@ async function wholeFigure(page, { code, not, side }) {
   return page.$eval('#code', (output) => output.value);
 }
 
+// At 1.25 the side is odd (625), so the pixels are not a whole number of fours.
 test('one worker or several paint the desktop\'s pixels', async () => {
   for (const workers of [1, 2, 3]) {
-    const page = await openPage({ width: 800, height: 700, deviceScaleFactor: 1.5 });
+    const page = await openPage({ width: 800, height: 700, deviceScaleFactor: 1.25 });
     await page.goto(`${origin}/?workers=${workers}#${kCode}`);
     await wholeFigure(page, { code: kCode });
-    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1.5).rgba, `${workers} workers`);
+    const { pixels } = await canvasNow(page);
+    assert.equal(pixels.length, 625 * 625 * 4);
+    assertSamePixels(pixels, desktopFigure(kCode, 1.25).rgba, `${workers} workers`);
     assert.deepEqual(page.errors, []);
     await page.close();
   }
