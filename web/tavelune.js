@@ -110,7 +110,11 @@ async function serve(e, request) {
   if (fault !== 0) return [{ id: request.id, fault }];
   const side = e._tavelune_side();
   const start = e._tavelune_pixels();
-  const pixels = e.HEAPU8.slice(start, start + side * side * 4);
+  // Into the buffer the page gave back, where it is the size: a fresh one of megabytes costs
+  // ten times the copy.
+  const bytes = side * side * 4;
+  const pixels = new Uint8Array(request.into?.byteLength === bytes ? request.into : bytes);
+  pixels.set(e.HEAPU8.subarray(start, start + bytes));
   return [{
     id: request.id,
     code: e.UTF8ToString(e._tavelune_code()),
@@ -151,10 +155,19 @@ function showFigures() {
   const workers = [];
   const waiting = new Map();
   let nextId = 1;
+  // Pixel buffers the page is done with, one a worker, handed back with its next request to
+  // be painted into again.
+  const spare = [];
+  const giveBack = (pixels, worker) => {
+    if (pixels?.buffer.byteLength) spare[worker] = pixels.buffer;
+  };
   const ask = (request, worker = 0) => new Promise((resolve) => {
     const id = nextId++;
     waiting.set(id, resolve);
-    workers[worker].postMessage({ ...request, id });
+    const paints = !(request.png || request.next || request.painted);
+    const into = paints ? spare[worker] : undefined;
+    if (paints) spare[worker] = undefined;
+    workers[worker].postMessage({ ...request, id, into }, into ? [into] : []);
   });
   for (let w = 0; w < Math.floor(workerCount); ++w) {
     const worker = new Worker(new URL(import.meta.url), { type: 'module' });
@@ -214,6 +227,7 @@ function showFigures() {
 
   function show(reply) {
     draw(reply);
+    if (shown?.pixels !== reply.pixels) giveBack(shown?.pixels, 0);
     shown = reply;
     codeOutput.value = reply.code;
     picture.setAttribute('aria-description', reply.code);
@@ -240,10 +254,11 @@ function showFigures() {
     const failed = replies.find((reply) => reply.fault);
     if (failed) return failed;
     const laid = new Uint32Array(replies[0].pixels.buffer);
-    for (const reply of replies.slice(1)) {
+    replies.slice(1).forEach((reply, k) => {
       const layer = new Uint32Array(reply.pixels.buffer);
       for (let i = 0; i < laid.length; ++i) if (layer[i] !== 0) laid[i] = layer[i];
-    }
+      giveBack(reply.pixels, k + 1);
+    });
     const last = replies[parts - 1];
     const told = await ask({ painted: { code: last.code, directions: last.directions } });
     if (told.fault) return told;
@@ -279,6 +294,7 @@ function showFigures() {
       if (reply.fault || request !== painting) return reply.fault ? reply : { stopped: true };
       reply.scale = first.scale;
       draw(reply);
+      giveBack(shown?.pixels, 0);
       shown = { ...reply };
     }
     return { ...shown, watched: true };
