@@ -253,15 +253,17 @@ function showFigures() {
     const replies = await Promise.all(workers.map((_, part) => ask({ part: { code, scale: figureScale, part, parts } }, part)));
     const failed = replies.find((reply) => reply.fault);
     if (failed) return failed;
+    // The first worker hears which figure is shown while the page lays the parts over.
+    const last = replies[parts - 1];
+    const told = ask({ painted: { code: last.code, directions: last.directions } });
     const laid = new Uint32Array(replies[0].pixels.buffer);
     replies.slice(1).forEach((reply, k) => {
       const layer = new Uint32Array(reply.pixels.buffer);
       for (let i = 0; i < laid.length; ++i) if (layer[i] !== 0) laid[i] = layer[i];
       giveBack(reply.pixels, k + 1);
     });
-    const last = replies[parts - 1];
-    const told = await ask({ painted: { code: last.code, directions: last.directions } });
-    if (told.fault) return told;
+    const answer = await told;
+    if (answer.fault) return answer;
     return { ...replies[0], milliseconds: performance.now() - started };
   }
 
