@@ -102,6 +102,9 @@ test('alone on a 1920 × 1080 screen the figure is the desktop\'s at the screen\
     assert.notEqual(next, kCode, 'Space paints a new figure');
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.body.classList.contains('alone'));
+    // Back in the page, the new figure at the box's side: painted into buffers of the screen's.
+    await wholeFigure(page, { code: next, side: 500 * deviceScaleFactor });
+    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(next, deviceScaleFactor).rgba, 'back in the page');
     assert.deepEqual(page.errors, []);
     await page.close();
   }
