@@ -20,26 +20,15 @@ void PaintFigure(Directions& directions, DrawingSurface& surface, RandomSource& 
   auto* raster = dynamic_cast<RasterSurface*>(&surface);
   if (raster) {
     raster->ReserveLayersFor(workers.Size());
+    // On one core a solid figure goes straight to the painter, as the layers do.
     if (PaintFigureInLayers(directions, *raster, random, workers) ||
-        PaintFigureInBands(directions, *raster, random, workers)) {
+        PaintFigureInBands(directions, *raster, random, workers) ||
+        PaintFigurePart(directions, *raster, random, 0, 1)) {
       return;
     }
   }
   FigureSteps steps(directions, random, raster ? raster->Paths().sines : SinesPath());
   StepBlock block;
-  if (raster && raster->FillSolid()) {
-    // The discs straight to the painter, as the layers paint them, and the fill colour left
-    // as the last disc's SetFillColor would leave it.
-    std::optional<Colour> last;
-    while (steps.Next(block)) {
-      block.ForEachDisc([&](float x, float y, Colour colour) {
-        raster->PaintFigureDisc(x, y, colour, 0);
-        last = colour;
-      });
-    }
-    if (last) (void)raster->SetFillColor(*last);
-    return;
-  }
   while (steps.Next(block)) PaintSteps(block, 0, block.size, surface);
 }
 

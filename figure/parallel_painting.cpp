@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "figure/figure_steps.h"
 #include "figure/step_block.h"
@@ -120,7 +121,14 @@ bool PaintFigurePart(Directions& directions, RasterSurface& surface, RandomSourc
   FigureSteps steps(directions, strokes, surface.Paths().sines);
   steps.Only(starts[part], starts[part + 1]);
   StepBlock block;
-  while (steps.Next(block)) block.ForEachDisc([&](float x, float y, Colour c) { surface.PaintFigureDisc(x, y, c, layer); });
+  std::optional<Colour> last;
+  while (steps.Next(block)) {
+    block.ForEachDisc([&](float x, float y, Colour c) {
+      surface.PaintFigureDisc(x, y, c, layer);
+      last = c;
+    });
+  }
+  if (last) (void)surface.SetFillColor(*last);
   return true;
 }
 

@@ -36,8 +36,9 @@ bool PaintFigureInBands(Directions& directions, RasterSurface& surface, RandomSo
 // Part `part` of `parts` of the figure that `random` begins, cut as the layers are, painted
 // alone: on the surface itself for the first part, else on layer 1, for another thread or
 // process to lay the parts over each other in order. `directions` are turned as the steps up to
-// the part's end turn them: after the last part, those the whole figure leaves. False, with
-// nothing painted, where the fill is not solid or there is no memory for the layer.
+// the part's end turn them: after the last part, those the whole figure leaves; the fill colour
+// is its last disc's. One part of one is the whole figure on one core. False, with nothing
+// painted, where the fill is not solid or there is no memory for the layer.
 bool PaintFigurePart(Directions& directions, RasterSurface& surface, RandomSource& random, int part, int parts);
 
 // Where each of `parts` parts of the figure's `steps` steps begins, and, last, `steps`: the

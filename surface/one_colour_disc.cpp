@@ -46,12 +46,20 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
   Store(at + n - 4, four);
 }
 
+// `kWide` pixels from `at`, as stores of four.
+template <int kWide>
+[[gnu::always_inline]] inline void StoreWide(std::uint32_t* at, const Pixels4& four) {
+  for (int i = 0; i < kWide; i += 4) Store(at + i, four);
+}
+
 // A span of n pixels: stores of eight (two of four) from its start, the last ones ending at
 // the span's end and overlapping the ones before; no loop per pixel, no test per pixel. A span
-// of 4 to 12 pixels, every row of a disc at scale 1 but its tips, takes three stores of four
-// at its start, middle and end, overlapping as far as it is short, with no branch: the rows'
-// lengths change from row to row and disc to disc, and mispredicted branches cost more
-// than the stores.
+// of kWide to 3 kWide pixels takes three stores of kWide at its start, middle and end,
+// overlapping as far as it is short, with no branch: the rows' lengths change from row to row
+// and disc to disc, and mispredicted branches cost more than the stores. Stores of four
+// cover every row of a disc at scale 1 but its tips (4 to 12 pixels), pairs of them every
+// row at scale 2 (8 to 24).
+template <int kWide>
 [[gnu::always_inline]] inline void PaintWithOverlappingStores(std::uint32_t* row, std::ptrdiff_t stride,
                                                               const DiscTable& table, int fx, int fy,
                                                               std::uint32_t pixel, int first, int end) {
@@ -60,10 +68,10 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
   for (int k = first; k < end; ++k, row += stride) {
     std::uint32_t* at = row + rows[k].outer_begin;
     const int n = rows[k].outer_end - rows[k].outer_begin;
-    if (const unsigned last = static_cast<unsigned>(n - 4); last <= 8u) {
-      Store(at, four);
-      Store(at + last / 2, four);  // never more than four from either
-      Store(at + last, four);
+    if (const unsigned last = static_cast<unsigned>(n - kWide); last <= 2u * kWide) {
+      StoreWide<kWide>(at, four);
+      StoreWide<kWide>(at + last / 2, four);  // never more than kWide from either
+      StoreWide<kWide>(at + last, four);
     } else if (n >= 8) {
       PaintLongRow(at, n, four);
     } else {
@@ -72,30 +80,12 @@ using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
   }
 }
 
-// A table of two chunks or more (a disc at scale 2 and up) as three stores of four cover a
-// row of 4 to 12 pixels: three pairs of stores cover one of 8 to 24, every row of a disc at
-// scale 2 but its tips, with no loop.
+// A table of one chunk (rows of at most 16 pixels, as at scale 1) takes stores of four; a
+// larger one pairs of them.
 void PaintBaseline(std::uint32_t* row, std::ptrdiff_t stride, const DiscTable& table, int fx, int fy,
                    std::uint32_t pixel, int first, int end) {
-  if (table.Chunks() == 1) return PaintWithOverlappingStores(row, stride, table, fx, fy, pixel, first, end);
-  const DiscRow* rows = table.At(fx, fy);
-  const Pixels4 four = Pixels4{} + pixel;
-  for (int k = first; k < end; ++k, row += stride) {
-    std::uint32_t* at = row + rows[k].outer_begin;
-    const int n = rows[k].outer_end - rows[k].outer_begin;
-    if (const unsigned last = static_cast<unsigned>(n - 8); last <= 16u) {
-      Store(at, four);
-      Store(at + 4, four);
-      Store(at + last / 2, four);
-      Store(at + last / 2 + 4, four);
-      Store(at + last, four);
-      Store(at + last + 4, four);
-    } else if (n > 24) {
-      PaintLongRow(at, n, four);
-    } else {
-      PaintShortRow(at, n, four, pixel);
-    }
-  }
+  if (table.Chunks() == 1) return PaintWithOverlappingStores<4>(row, stride, table, fx, fy, pixel, first, end);
+  PaintWithOverlappingStores<8>(row, stride, table, fx, fy, pixel, first, end);
 }
 
 #if defined(__x86_64__)
@@ -114,7 +104,7 @@ using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 // mispredicted as the rows' lengths change from row to row.
 [[gnu::target("avx2")]] void PaintAvx2(std::uint32_t* row, std::ptrdiff_t stride, const DiscTable& table, int fx,
                                        int fy, std::uint32_t pixel, int first, int end) {
-  if (table.Chunks() == 1) return PaintWithOverlappingStores(row, stride, table, fx, fy, pixel, first, end);
+  if (table.Chunks() == 1) return PaintWithOverlappingStores<4>(row, stride, table, fx, fy, pixel, first, end);
   const DiscRow* rows = table.At(fx, fy);
   const Pixels4 four = Pixels4{} + pixel;
   const Pixels8 eight = Pixels8{} + pixel;
