@@ -11,12 +11,26 @@ source "$(dirname "$0")/x_server.sh"
 require_tools Xvfb openbox xdotool xwd xclip xprop
 fail() { echo "FAIL: $*"; exit 1; }
 
-# An X server of the given size with openbox on it.
+# An X server of the given size with openbox on it, once openbox manages windows. It names
+# itself on the root before its event loop runs, and a window mapped before then may stay
+# unmapped for good; so a throwaway window is mapped until openbox lists one.
 start_desktop() {
   start_x_server "$1"
   openbox >"$out/openbox.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+  local maker managed=no
+  for _ in $(seq 20); do
+    "$probe" make-window 8 8 >/dev/null &
+    maker=$!
+    for _ in $(seq 10); do
+      xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x && { managed=yes; break; }
+      sleep 0.1
+    done
+    kill "$maker" && wait "$maker" 2>/dev/null || true
+    [ $managed = yes ] && break
+  done
+  [ $managed = yes ] || fail "openbox did not manage a window on the $1 screen"
+  for _ in $(seq 50); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x || break; sleep 0.1; done
 }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 export XDG_CONFIG_HOME="$out/config"
@@ -26,7 +40,8 @@ open_window() {
   "$app" "$@" >"$out/app.log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+    fail "the window Form1 was not shown (the program's arguments: $*)"
 }
 close_window() {
   "$probe" close "$wid"

@@ -9,13 +9,21 @@ require_tools() {
   done
 }
 
-# The clients first, then the X server, so that none of them finds its display gone.
+# The clients first, then the X server, so that none of them finds its display gone; and
+# then the wait for all of them to be gone: with a server still on its way out, the next one
+# on the same display number was seen to leave its clients unable to connect, or connected
+# to a screen of another pixel format.
 pids=()
 end_all() {
-  local i
+  local i pid
   for ((i = ${#pids[@]} - 1; i >= 1; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   [ ${#pids[@]} -gt 1 ] && sleep 0.5
   [ ${#pids[@]} -gt 0 ] && kill "${pids[0]}" 2>/dev/null || true
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
 }
 trap end_all EXIT
 
