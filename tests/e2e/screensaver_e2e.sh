@@ -7,7 +7,7 @@ app=$1 probe=$2 settings=$3 out=$4
 rm -rf "$out" && mkdir -p "$out"
 
 source "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool xwd xwininfo xscreensaver xscreensaver-command runuser
+require_tools Xvfb xdpyinfo xdotool xwd xwininfo xscreensaver xscreensaver-command runuser
 fail() { echo "FAIL: $*"; exit 1; }
 start_x_server 1280x800
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR XSCREENSAVER_WINDOW

@@ -8,7 +8,7 @@ app=$1 probe=$2 out=$3
 rm -rf "$out" && mkdir -p "$out"
 
 source "$(dirname "$0")/x_server.sh"
-require_tools Xvfb openbox xdotool xwd xclip xprop
+require_tools Xvfb xdpyinfo openbox xdotool xwd xclip xprop
 fail() { echo "FAIL: $*"; exit 1; }
 
 # An X server of the given size with openbox on it, once openbox manages windows. It names
@@ -29,7 +29,7 @@ start_desktop() {
     kill "$maker" && wait "$maker" 2>/dev/null || true
     [ $managed = yes ] && break
   done
-  [ $managed = yes ] || fail "openbox did not manage a window on the $1 screen"
+  [ $managed = yes ] || { cat "$out/xvfb.log" "$out/openbox.log"; fail "openbox did not manage a window on the $1 screen"; }
   for _ in $(seq 50); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x || break; sleep 0.1; done
 }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR

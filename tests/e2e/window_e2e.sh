@@ -6,7 +6,7 @@ app=$1 probe=$2 out=$3
 mkdir -p "$out"
 
 source "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool xwd xclip
+require_tools Xvfb xdpyinfo xdotool xwd xclip
 start_x_server 2048x1536
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_CONFIG_HOME="$out/config"  # the user's saved choices stay out of the test

@@ -27,12 +27,16 @@ end_all() {
 }
 trap end_all EXIT
 
-# An Xvfb screen of SIZE (such as 1600x1200) on a free display, which becomes $DISPLAY.
+# An Xvfb screen of SIZE (such as 1600x1200) on a free display, which becomes $DISPLAY, once
+# it takes clients. Without -noreset the server resets whenever its last client leaves, and a
+# client that connects meanwhile (a window manager started beside a probe that came and
+# went) is refused.
 start_x_server() {
   exec 3>"$out/display"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp >"$out/xvfb.log" 2>&1 &
   pids+=($!)
   exec 3>&-
   for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$out/display")"
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }

@@ -28,7 +28,7 @@ const freePort = () => new Promise((resolve) => {
 
 // An X server on a free display, as the other screen tests start theirs.
 async function startXServer() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-noreset', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
   children.push(xvfb);
   const number = await new Promise((resolve) => xvfb.stdio[3].once('data', (data) => resolve(String(data).trim())));
