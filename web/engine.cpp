@@ -33,6 +33,7 @@ struct Shown {
   std::string code;
   tavelune::Directions left;  // what the last figure or part painted leaves
   std::vector<std::uint8_t> rgba;
+  std::vector<std::int32_t> spans;  // where each row of a part's layer holds anything
 };
 
 Shown& TheShown() {
@@ -72,25 +73,52 @@ tavelune::RasterSurface* FreshSurface(double scale) {
 }
 
 // A layer's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes: alpha 0 where a layer
-// holds nothing. Four pixels a shuffle, and the one an odd side leaves over alone.
+// holds nothing. Four pixels a shuffle, and those a row of odd side leaves over one by one.
+// With kSpans, also where each row holds anything, as a pair [begin, end) of pixels, both 0
+// for an empty row: the page lays only these over the first part, about a third of the
+// pixels, and finding them as the pixels go by costs no second pass over them.
+template <bool kSpans>
 bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel) {
   Shown& shown = TheShown();
-  const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
+  const int side = surface.Width();
+  const std::size_t rows = static_cast<std::size_t>(surface.Height());
+  const std::size_t count = static_cast<std::size_t>(side) * rows;
   if (shown.rgba.size() != count * 4) {
     if (!CanAllocate(count * 4)) return false;
     shown.rgba.resize(count * 4);
   }
-  std::uint8_t* out = shown.rgba.data();
-  std::size_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const v128_t bgra = wasm_v128_load(pixel + i);
-    wasm_v128_store(out + 4 * i, wasm_i8x16_shuffle(bgra, bgra, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+  if (kSpans && shown.spans.size() != 2 * rows) {
+    if (!CanAllocate(2 * rows * sizeof(std::int32_t))) return false;
+    shown.spans.resize(2 * rows);
   }
-  for (; i < count; ++i) {
-    out[4 * i] = static_cast<std::uint8_t>(pixel[i] >> 16);
-    out[4 * i + 1] = static_cast<std::uint8_t>(pixel[i] >> 8);
-    out[4 * i + 2] = static_cast<std::uint8_t>(pixel[i]);
-    out[4 * i + 3] = static_cast<std::uint8_t>(pixel[i] >> 24);
+  std::uint8_t* out = shown.rgba.data();
+  for (std::size_t y = 0; y < rows; ++y, pixel += side, out += 4 * side) {
+    int begin = side, end = 0;
+    int x = 0;
+    for (; x + 4 <= side; x += 4) {
+      const v128_t bgra = wasm_v128_load(pixel + x);
+      wasm_v128_store(out + 4 * x, wasm_i8x16_shuffle(bgra, bgra, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+      if (kSpans && wasm_v128_any_true(bgra)) {
+        begin = std::min(begin, x);
+        end = x + 4;
+      }
+    }
+    for (; x < side; ++x) {
+      out[4 * x] = static_cast<std::uint8_t>(pixel[x] >> 16);
+      out[4 * x + 1] = static_cast<std::uint8_t>(pixel[x] >> 8);
+      out[4 * x + 2] = static_cast<std::uint8_t>(pixel[x]);
+      out[4 * x + 3] = static_cast<std::uint8_t>(pixel[x] >> 24);
+      if (kSpans && pixel[x] != 0) {
+        begin = std::min(begin, x);
+        end = x + 1;
+      }
+    }
+    if constexpr (kSpans) {
+      while (begin < end && pixel[begin] == 0) ++begin;
+      while (end > begin && pixel[end - 1] == 0) --end;
+      shown.spans[2 * y] = begin < end ? begin : 0;
+      shown.spans[2 * y + 1] = begin < end ? end : 0;
+    }
   }
   return true;
 }
@@ -100,7 +128,7 @@ bool Publish(const tavelune::RasterSurface& surface) {
   Shown& shown = TheShown();
   shown.code = shown.player.Figure() ? shown.player.Figure()->Code() : "";
   shown.left = shown.player.directions();
-  return Publish(surface, surface.Bits());
+  return Publish<false>(surface, surface.Bits());
 }
 
 // The figure a code names, or the figure of the day for "today"; nothing, and why as the page
@@ -165,7 +193,7 @@ EMSCRIPTEN_KEEPALIVE int tavelune_next_code() {
 
 // Part `part` of `parts` of the figure of `code`, for the page's workers to paint one each:
 // the first on black, the others on a clear layer, alpha 0 where it holds nothing, for the
-// page to lay over the first in order.
+// page to lay over the first in order, row by row within tavelune_spans.
 EMSCRIPTEN_KEEPALIVE int tavelune_paint_part(const char* code, double scale, int part, int parts) {
   int fault = kPainted;
   const auto figure = FigureNamed(code, &fault);
@@ -177,7 +205,7 @@ EMSCRIPTEN_KEEPALIVE int tavelune_paint_part(const char* code, double scale, int
   const std::unique_ptr<tavelune::RandomSource> random = figure->Random();
   if (!tavelune::PaintFigurePart(shown.left, *surface, *random, part, parts)) return kNoMemory;
   std::uint32_t* layer = surface->LayerPixels(part == 0 ? 0 : 1);
-  const bool published = Publish(*surface, layer);
+  const bool published = part == 0 ? Publish<false>(*surface, layer) : Publish<true>(*surface, layer);
   if (part > 0) std::fill_n(layer, std::size_t(surface->Width()) * surface->Height(), 0u);
   shown.code = figure->Code();
   return published ? kPainted : kNoMemory;
@@ -225,6 +253,8 @@ EMSCRIPTEN_KEEPALIVE int tavelune_steps() { return static_cast<int>(TheShown().p
 EMSCRIPTEN_KEEPALIVE const char* tavelune_code() { return TheShown().code.c_str(); }
 EMSCRIPTEN_KEEPALIVE int tavelune_side() { return TheShown().surface ? TheShown().surface->Width() : 0; }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_pixels() { return TheShown().rgba.data(); }
+// After a part other than the first, where each row holds anything: begin and end, row after row.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* tavelune_spans() { return TheShown().spans.data(); }
 
 }  // extern "C"
 

@@ -115,6 +115,7 @@ async function serve(e, request) {
   const bytes = side * side * 4;
   const pixels = new Uint8Array(request.into?.byteLength === bytes ? request.into : bytes);
   pixels.set(e.HEAPU8.subarray(start, start + bytes));
+  const spans = request.part?.part > 0 ? new Int32Array(e.HEAP32.buffer, e._tavelune_spans(), 2 * side).slice() : undefined;
   return [{
     id: request.id,
     code: e.UTF8ToString(e._tavelune_code()),
@@ -124,6 +125,7 @@ async function serve(e, request) {
     directions: e._tavelune_directions(),
     milliseconds: performance.now() - started,
     pixels,
+    spans,
   }, [pixels.buffer]];
 }
 
@@ -246,7 +248,7 @@ function showFigures() {
   }
 
   // A whole figure on every worker, each a part, laid over each other in order: the first
-  // part on black, each later one where it painted anything.
+  // part on black, each later one where it painted anything, which lies within its rows' spans.
   async function paintInParts(code, figureScale) {
     const started = performance.now();
     const parts = workers.length;
@@ -257,9 +259,14 @@ function showFigures() {
     const last = replies[parts - 1];
     const told = ask({ painted: { code: last.code, directions: last.directions } });
     const laid = new Uint32Array(replies[0].pixels.buffer);
+    const side = replies[0].side;
     replies.slice(1).forEach((reply, k) => {
       const layer = new Uint32Array(reply.pixels.buffer);
-      for (let i = 0; i < laid.length; ++i) if (layer[i] !== 0) laid[i] = layer[i];
+      for (let y = 0, row = 0; y < side; ++y, row += side) {
+        for (let i = row + reply.spans[2 * y], end = row + reply.spans[2 * y + 1]; i < end; ++i) {
+          if (layer[i] !== 0) laid[i] = layer[i];
+        }
+      }
       giveBack(reply.pixels, k + 1);
     });
     const answer = await told;

@@ -89,6 +89,28 @@ test('a refused code says why and leaves the figure as it was', () => {
   }
 });
 
+// The page lays a later part over the first only within the spans its worker names: each
+// row's span holds all it painted, and begins and ends with a painted pixel.
+test('a part\'s row spans hold exactly what it painted, at any side', () => {
+  for (const [scale, part, parts] of [[1.25, 1, 2], [1, 2, 3]]) {
+    assert.equal(engine.ccall('tavelune_paint_part', 'number', ['string', 'number', 'number', 'number'],
+      ['2QZJVK0X16JHGNN9Y8', scale, part, parts]), 0);
+    const side = engine._tavelune_side();
+    const pixels = new Uint32Array(shownPixels().buffer);
+    const spans = new Int32Array(engine.HEAP32.buffer, engine._tavelune_spans(), 2 * side);
+    let painted = 0;
+    for (let y = 0; y < side; ++y) {
+      const row = pixels.subarray(y * side, (y + 1) * side);
+      const [begin, end] = [spans[2 * y], spans[2 * y + 1]];
+      const first = row.findIndex((p) => p !== 0);
+      const last = row.findLastIndex((p) => p !== 0);
+      assert.deepEqual([begin, end], first < 0 ? [0, 0] : [first, last + 1], `row ${y} at scale ${scale}`);
+      painted += end - begin;
+    }
+    assert.ok(painted > 0 && painted < side * side / 2, `the spans cover ${painted} of ${side * side} pixels`);
+  }
+});
+
 // A new figure's code paints it again exactly.
 test('a new figure is painted again by its code', () => {
   for (let i = 0; i < 3; ++i) {
