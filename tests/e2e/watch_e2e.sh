@@ -30,7 +30,6 @@ start_desktop() {
     [ $managed = yes ] && break
   done
   [ $managed = yes ] || { cat "$out/xvfb.log" "$out/openbox.log"; fail "openbox did not manage a window on the $1 screen"; }
-  for _ in $(seq 50); do xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q 0x || break; sleep 0.1; done
 }
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR
 export XDG_CONFIG_HOME="$out/config"
