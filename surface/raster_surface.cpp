@@ -140,8 +140,8 @@ Status RasterSurface::Draw(float x, float y, float radius, std::uint32_t rim, co
   // Fast path first: the table's circle with its centre inside the surface (the comparisons
   // turn NaN away too), snapped with no library call, which is exact for centres this small.
   if (radius == kTableRadius && x > 0 && x < width_units_ && y > 0 && y < height_units_) {
-    const int cx = static_cast<int>(SnapSmallToSubpixel(x, subpixels_per_unit_));
-    const int cy = static_cast<int>(SnapSmallToSubpixel(y, subpixels_per_unit_));
+    const int cx = SnapSmallToSubpixelInt(x, subpixels_per_unit_);
+    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_);
     if (discs_.Fits(cx, cy, width_, height_)) {
       PaintTableDisc(cx, cy, rim, fill, target);
       return Status::kOk;

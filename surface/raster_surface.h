@@ -149,8 +149,8 @@ class RasterSurface final : public DrawingSurface {
 inline void RasterSurface::PaintFigureDisc(float x, float y, Colour colour, int layer) {
   if (Rgb(colour) <= kRgbMask && x > 0 && x < width_units_ && y > 0 && y < height_units_ &&
       static_cast<unsigned>(layer) < static_cast<unsigned>(Layers())) {
-    const int cx = static_cast<int>(SnapSmallToSubpixel(x, subpixels_per_unit_));
-    const int cy = static_cast<int>(SnapSmallToSubpixel(y, subpixels_per_unit_));
+    const int cx = SnapSmallToSubpixelInt(x, subpixels_per_unit_);
+    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_);
     if (discs_.Fits(cx, cy, width_, height_)) {
       const std::ptrdiff_t stride = width_;
       std::uint32_t* row = LayerPixels(layer) + ((cy >> 4) + discs_.FirstRow()) * stride + (cx >> 4);

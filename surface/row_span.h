@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+
+#include "runtime/bit_cast.h"
 
 namespace tavelune {
 
@@ -16,9 +19,20 @@ constexpr double kSubpixels = 16.0;
 // surface's scale), in double, rounded to nearest, ties to even. Adding and subtracting
 // 1.5 * 2^52 rounds a double below 2^51 in magnitude to an integer in the default rounding
 // mode, with no library call.
+inline constexpr double kRoundingShift = 0x1.8p52;
+inline double ShiftedToSubpixel(float coordinate, double subpixelsPerUnit) {
+  return static_cast<double>(coordinate) * subpixelsPerUnit + kRoundingShift;
+}
 inline double SnapSmallToSubpixel(float coordinate, double subpixelsPerUnit) {
-  constexpr double kShift = 0x1.8p52;
-  return (static_cast<double>(coordinate) * subpixelsPerUnit + kShift) - kShift;
+  return ShiftedToSubpixel(coordinate, subpixelsPerUnit) - kRoundingShift;
+}
+
+// The same as an int, for a product far within an int's range (a centre on a surface): the
+// shifted sum's low 32 bits are that integer already, in two's complement, so it needs no
+// conversion, which WebAssembly engines turn into several instructions and a check.
+inline int SnapSmallToSubpixelInt(float coordinate, double subpixelsPerUnit) {
+  const auto bits = BitCast<std::uint64_t>(ShiftedToSubpixel(coordinate, subpixelsPerUnit));
+  return static_cast<int>(static_cast<std::uint32_t>(bits));
 }
 
 // The same for any finite coordinate: a product at or beyond 2^51 is an integer already.
