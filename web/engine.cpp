@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,53 +73,88 @@ tavelune::RasterSurface* FreshSurface(double scale) {
   return &surface;
 }
 
-// A layer's 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes: alpha 0 where a layer
-// holds nothing. Four pixels a shuffle, and those a row of odd side leaves over one by one.
-// With kSpans, also where each row holds anything, as a pair [begin, end) of pixels, both 0
-// for an empty row: the page lays only these over the first part, about a third of the
-// pixels, and finding them as the pixels go by costs no second pass over them.
-template <bool kSpans>
-bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel) {
+// 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes, four at a time or one.
+v128_t RgbaOf(v128_t bgra) { return wasm_i8x16_shuffle(bgra, bgra, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15); }
+void StoreRgba(std::uint32_t pixel, std::uint8_t* out) {
+  out[0] = static_cast<std::uint8_t>(pixel >> 16);
+  out[1] = static_cast<std::uint8_t>(pixel >> 8);
+  out[2] = static_cast<std::uint8_t>(pixel);
+  out[3] = static_cast<std::uint8_t>(pixel >> 24);
+}
+
+// Room for the page's bytes of `count` pixels, and for `spans` spans.
+bool Reserve(std::size_t count, std::size_t spans) {
   Shown& shown = TheShown();
-  const int side = surface.Width();
-  const std::size_t rows = static_cast<std::size_t>(surface.Height());
-  const std::size_t count = static_cast<std::size_t>(side) * rows;
   if (shown.rgba.size() != count * 4) {
     if (!CanAllocate(count * 4)) return false;
     shown.rgba.resize(count * 4);
   }
-  if (kSpans && shown.spans.size() != 2 * rows) {
-    if (!CanAllocate(2 * rows * sizeof(std::int32_t))) return false;
-    shown.spans.resize(2 * rows);
+  if (shown.spans.size() != 2 * spans) {
+    if (!CanAllocate(2 * spans * sizeof(std::int32_t))) return false;
+    shown.spans.resize(2 * spans);
+  }
+  return true;
+}
+
+// A whole surface's pixels as the page's bytes. Four pixels a shuffle, and those a row of odd
+// side leaves over one by one.
+bool Publish(const tavelune::RasterSurface& surface, const std::uint32_t* pixel) {
+  const std::size_t count = static_cast<std::size_t>(surface.Width()) * surface.Height();
+  if (!Reserve(count, 0)) return false;
+  std::uint8_t* out = TheShown().rgba.data();
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) wasm_v128_store(out + 4 * i, RgbaOf(wasm_v128_load(pixel + i)));
+  for (; i < count; ++i) StoreRgba(pixel[i], out + 4 * i);
+  return true;
+}
+
+// A later part's layer for the page to lay over the first: where each row holds anything, as
+// a pair [begin, end) of pixels, both 0 for an empty row, and the bytes within, alpha 0 where
+// the layer holds nothing. The page reads nothing else, about a third of the pixels, so the
+// empty start of each row is neither turned nor written. The layer is cleared for the next
+// part in the same pass, while its lines are at hand.
+bool PublishLaterPart(const tavelune::RasterSurface& surface, std::uint32_t* pixel) {
+  Shown& shown = TheShown();
+  const int side = surface.Width();
+  const std::size_t rows = static_cast<std::size_t>(surface.Height());
+  if (!Reserve(static_cast<std::size_t>(side) * rows, rows)) {
+    std::fill_n(pixel, static_cast<std::size_t>(side) * rows, 0u);
+    return false;
   }
   std::uint8_t* out = shown.rgba.data();
+  const auto painted = [&out](int x) {
+    std::uint32_t word;
+    std::memcpy(&word, out + 4 * x, sizeof word);
+    return word != 0;
+  };
   for (std::size_t y = 0; y < rows; ++y, pixel += side, out += 4 * side) {
     int begin = side, end = 0;
     int x = 0;
     for (; x + 4 <= side; x += 4) {
       const v128_t bgra = wasm_v128_load(pixel + x);
-      wasm_v128_store(out + 4 * x, wasm_i8x16_shuffle(bgra, bgra, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
-      if (kSpans && wasm_v128_any_true(bgra)) {
+      const bool any = wasm_v128_any_true(bgra);
+      if (!any && begin == side) continue;
+      if (any) {
         begin = std::min(begin, x);
         end = x + 4;
       }
+      wasm_v128_store(out + 4 * x, RgbaOf(bgra));
+      wasm_v128_store(pixel + x, wasm_i32x4_const(0, 0, 0, 0));
     }
     for (; x < side; ++x) {
-      out[4 * x] = static_cast<std::uint8_t>(pixel[x] >> 16);
-      out[4 * x + 1] = static_cast<std::uint8_t>(pixel[x] >> 8);
-      out[4 * x + 2] = static_cast<std::uint8_t>(pixel[x]);
-      out[4 * x + 3] = static_cast<std::uint8_t>(pixel[x] >> 24);
-      if (kSpans && pixel[x] != 0) {
+      if (pixel[x] == 0 && begin == side) continue;
+      if (pixel[x] != 0) {
         begin = std::min(begin, x);
         end = x + 1;
       }
+      StoreRgba(pixel[x], out + 4 * x);
+      pixel[x] = 0;
     }
-    if constexpr (kSpans) {
-      while (begin < end && pixel[begin] == 0) ++begin;
-      while (end > begin && pixel[end - 1] == 0) --end;
-      shown.spans[2 * y] = begin < end ? begin : 0;
-      shown.spans[2 * y + 1] = begin < end ? end : 0;
-    }
+    // To the painted pixels themselves, from the fours that hold them.
+    while (begin < end && !painted(begin)) ++begin;
+    while (end > begin && !painted(end - 1)) --end;
+    shown.spans[2 * y] = begin < end ? begin : 0;
+    shown.spans[2 * y + 1] = begin < end ? end : 0;
   }
   return true;
 }
@@ -128,7 +164,7 @@ bool Publish(const tavelune::RasterSurface& surface) {
   Shown& shown = TheShown();
   shown.code = shown.player.Figure() ? shown.player.Figure()->Code() : "";
   shown.left = shown.player.directions();
-  return Publish<false>(surface, surface.Bits());
+  return Publish(surface, surface.Bits());
 }
 
 // The figure a code names, or the figure of the day for "today"; nothing, and why as the page
@@ -205,8 +241,7 @@ EMSCRIPTEN_KEEPALIVE int tavelune_paint_part(const char* code, double scale, int
   const std::unique_ptr<tavelune::RandomSource> random = figure->Random();
   if (!tavelune::PaintFigurePart(shown.left, *surface, *random, part, parts)) return kNoMemory;
   std::uint32_t* layer = surface->LayerPixels(part == 0 ? 0 : 1);
-  const bool published = part == 0 ? Publish<false>(*surface, layer) : Publish<true>(*surface, layer);
-  if (part > 0) std::fill_n(layer, std::size_t(surface->Width()) * surface->Height(), 0u);
+  const bool published = part == 0 ? Publish(*surface, layer) : PublishLaterPart(*surface, layer);
   shown.code = figure->Code();
   return published ? kPainted : kNoMemory;
 }

@@ -89,21 +89,31 @@ test('a refused code says why and leaves the figure as it was', () => {
   }
 });
 
-// The page lays a later part over the first only within the spans its worker names: each
-// row's span holds all it painted, and begins and ends with a painted pixel.
-test('a part\'s row spans hold exactly what it painted, at any side', () => {
-  for (const [scale, part, parts] of [[1.25, 1, 2], [1, 2, 3]]) {
-    assert.equal(engine.ccall('tavelune_paint_part', 'number', ['string', 'number', 'number', 'number'],
-      ['2QZJVK0X16JHGNN9Y8', scale, part, parts]), 0);
-    const side = engine._tavelune_side();
-    const pixels = new Uint32Array(shownPixels().buffer);
-    const spans = new Int32Array(engine.HEAP32.buffer, engine._tavelune_spans(), 2 * side);
-    for (let y = 0; y < side; ++y) {
-      const row = pixels.subarray(y * side, (y + 1) * side);
-      const first = row.findIndex((p) => p !== 0);
-      const last = row.findLastIndex((p) => p !== 0);
-      assert.deepEqual([spans[2 * y], spans[2 * y + 1]], first < 0 ? [0, 0] : [first, last + 1], `row ${y} at scale ${scale}`);
+// The page lays a later part over the first only within the spans its worker names, and
+// reads nothing else of it: laid over so, the parts are the whole figure, each span begins
+// and ends with a painted pixel, and nothing another figure's part left shows through.
+test('parts laid over the first within their rows\' spans are the whole figure, at any side', () => {
+  const paintPart = (code, part, parts, scale) => engine.ccall('tavelune_paint_part', 'number',
+    ['string', 'number', 'number', 'number'], [code, scale, part, parts]);
+  for (const [scale, parts] of [[1.25, 2], [1, 3]]) {
+    assert.equal(paintCode('2QZJVK0X16JHGNN9Y8', scale), 0);
+    const whole = new Uint32Array(shownPixels().buffer);
+    assert.equal(paintPart('2QZJVK0X16JHGNN9Y8', 0, parts, scale), 0);
+    const laid = new Uint32Array(shownPixels().buffer);
+    for (let part = 1; part < parts; ++part) {
+      assert.equal(paintPart('3X8FNJ450PFKY2HA6C', 1, 2, scale), 0);
+      assert.equal(paintPart('2QZJVK0X16JHGNN9Y8', part, parts, scale), 0);
+      const side = engine._tavelune_side();
+      const layer = new Uint32Array(shownPixels().buffer);
+      const spans = new Int32Array(engine.HEAP32.buffer, engine._tavelune_spans(), 2 * side);
+      for (let y = 0, row = 0; y < side; ++y, row += side) {
+        const [begin, end] = [spans[2 * y], spans[2 * y + 1]];
+        if (begin === end) continue;
+        assert.ok(layer[row + begin] !== 0 && layer[row + end - 1] !== 0, `row ${y} part ${part} at scale ${scale}`);
+        for (let i = row + begin; i < row + end; ++i) if (layer[i] !== 0) laid[i] = layer[i];
+      }
     }
+    assert.ok(laid.every((pixel, i) => pixel === whole[i]), `${parts} parts at scale ${scale}`);
   }
 });
 
