@@ -82,14 +82,14 @@ void StoreRgba(std::uint32_t pixel, std::uint8_t* out) {
   out[3] = static_cast<std::uint8_t>(pixel >> 24);
 }
 
-// Room for the page's bytes of `count` pixels, and for `spans` spans.
+// Room for the page's bytes of `count` pixels, and for `spans` spans where it asks for any.
 bool Reserve(std::size_t count, std::size_t spans) {
   Shown& shown = TheShown();
   if (shown.rgba.size() != count * 4) {
     if (!CanAllocate(count * 4)) return false;
     shown.rgba.resize(count * 4);
   }
-  if (shown.spans.size() != 2 * spans) {
+  if (spans > 0 && shown.spans.size() != 2 * spans) {
     if (!CanAllocate(2 * spans * sizeof(std::int32_t))) return false;
     shown.spans.resize(2 * spans);
   }
