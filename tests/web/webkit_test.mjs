@@ -129,11 +129,13 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
   });
 
   test('a bad link says so and paints a figure; Save PNG gives the desktop\'s picture', async () => {
+    // The same page with a new fragment: the figure before stays until the next is painted.
+    const before = await browser.run("document.getElementById('code').value");
     await browser.go(`${origin}/#NOT-A-CODE`);
-    await browser.paintedCode();
+    const instead = await browser.paintedCode(before);
     assert.match(await browser.message(), /^“NOT-A-CODE” is not a figure code/);
     await browser.go(`${origin}/#${kCode}`);
-    await browser.paintedCode();
+    assert.equal(await browser.paintedCode(instead), kCode);
     await browser.run(kKeepSavedPng);
     await browser.click('#save');
     const png = readPng(Buffer.from(await browser.awaited('window.savedPng'), 'base64'));
