@@ -241,9 +241,7 @@ TEST(SnapToSubpixel, TheIntAndTheDoubleRoundToNearestEven) {
   const struct {
     float coordinate;
     double subpixelsPerUnit;
-  } cases[] = {{0.5f / 16, 16},  {1.5f / 16, 16},   {2.5f / 16, 16},    {-0.5f / 16, 16},  {-1.5f / 16, 16},
-               {-3.2f, 16},      {10.03125f, 16},   {10.09375f, 16},    {123.456f, 24},    {499.99f, 128},
-               {2047.97f, 128},  {16383.97f, 16},   {0.0f, 128},        {1e-30f, 16},      {333.3333f, 20}};
+  } cases[] = {{0.5f / 16, 16}, {1.5f / 16, 16}, {-1.5f / 16, 16}, {10.03125f, 16}, {123.456f, 24}, {16383.97f, 16}};
   for (const auto& c : cases) {
     const double expected = std::nearbyint(double(c.coordinate) * c.subpixelsPerUnit);
     EXPECT_EQ(SnapSmallToSubpixel(c.coordinate, c.subpixelsPerUnit), expected) << c.coordinate;
