@@ -2,7 +2,7 @@
 // folders, the desktop program's figures, and pixels compared.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
@@ -30,6 +30,10 @@ const kFaulty = {
   '/broken/engine.js': 'export default () => Promise.reject(new Error(\'no WebAssembly here\'));',
 };
 const kWithoutCompression = 'globalThis.CompressionStream = undefined;\n';
+// Under /hosted/, a copy of the site that a test changes as a new build would, served as a
+// static host serves files: fresh for an hour in the browser's HTTP cache.
+export const kHostedSite = join(scratch, 'hosted');
+export const hostSiteCopy = () => cpSync(site, kHostedSite, { recursive: true });
 const server = createServer((request, response) => {
   let path = new URL(request.url, 'http://localhost').pathname;
   if (kFaulty[path]) {
@@ -37,13 +41,16 @@ const server = createServer((request, response) => {
     return;
   }
   const plain = path.startsWith('/plain/');
-  path = path.replace(/^\/(failing|broken|plain)\//, '/');
-  const file = join(site, path === '/' ? 'index.html' : path);
-  if (!file.startsWith(site) || !existsSync(file)) {
+  const hosted = path.startsWith('/hosted/');
+  const root = hosted ? kHostedSite : site;
+  path = path.replace(/^\/(failing|broken|plain|hosted)\//, '/');
+  const file = join(root, path === '/' ? 'index.html' : path);
+  if (!file.startsWith(root) || !existsSync(file)) {
     response.writeHead(404).end();
     return;
   }
-  response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+  response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+    ...(hosted ? { 'Cache-Control': 'max-age=3600' } : {}) });
   response.end(plain && path === '/tavelune.js' ? kWithoutCompression + readFileSync(file) : readFileSync(file));
 });
 

@@ -2,11 +2,14 @@
 // alone on the screen, the slideshow's link, the keys, a phone on its side, the figure on one
 // worker or several, and the page installable and working offline.
 import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { assertSamePixels, desktopFigure, kCanvasBase64, kCode, scratch, serveSite, stopServing } from './harness.mjs';
+import {
+  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kHostedSite, scratch, serveSite, stopServing,
+} from './harness.mjs';
 
 let origin;
 let browser;
@@ -190,6 +193,38 @@ test('installable, and after one visit it opens and paints offline', async () =>
   await page.reload();
   await wholeFigure(page, { code: kCode });
   assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1).rgba, 'offline');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test('a new build, from a host whose files the browser may keep an hour, is kept whole and the old one let go', async () => {
+  hostSiteCopy();
+  const page = await openPage();
+  const waitForControl = () => page.waitForFunction(
+    async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null, { timeout: 30_000 });
+  await page.goto(`${origin}/hosted/#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  await waitForControl();
+  const kept = await page.evaluate(() => caches.keys());
+  // The next build: another style sheet, and so another version in the service worker.
+  const style = `${readFileSync(join(kHostedSite, 'tavelune.css'), 'utf8')}\n/* the next build */\n`;
+  writeFileSync(join(kHostedSite, 'tavelune.css'), style);
+  const worker = readFileSync(join(kHostedSite, 'service-worker.js'), 'utf8');
+  const [version] = kept.filter((name) => worker.includes(`'${name}'`));
+  writeFileSync(join(kHostedSite, 'service-worker.js'), worker.replace(`'${version}'`, `'${version}-next'`));
+  await page.reload();
+  await wholeFigure(page, { code: kCode });
+  await page.evaluate(() => navigator.serviceWorker.ready.then((registration) => registration.update()));
+  await page.waitForFunction((next) => caches.keys().then((names) => names.length === 1 && names[0] === next),
+    { timeout: 30_000 }, `${version}-next`);
+  const keptStyle = await page.evaluate(async () => {
+    const [name] = await caches.keys();
+    return (await (await caches.open(name)).match('tavelune.css')).text();
+  });
+  assert.equal(keptStyle, style, 'the style sheet kept is the new build\'s');
+  await page.reload();
+  await wholeFigure(page, { code: kCode });
+  await waitForControl();
   assert.deepEqual(page.errors, []);
   await page.close();
 });
