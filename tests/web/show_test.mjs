@@ -197,34 +197,39 @@ test('installable, and after one visit it opens and paints offline', async () =>
   await page.close();
 });
 
-test('a new build, from a host whose files the browser may keep an hour, is kept whole and the old one let go', async () => {
+test('a new build, from a host whose files the browser may keep an hour, is kept whole and lets go only of its old copy', async () => {
   hostSiteCopy();
   const page = await openPage();
-  const waitForControl = () => page.waitForFunction(
-    async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null, { timeout: 30_000 });
-  await page.goto(`${origin}/hosted/#${kCode}`);
-  await wholeFigure(page, { code: kCode });
-  await waitForControl();
-  const kept = await page.evaluate(() => caches.keys());
-  // The next build: another style sheet, and so another version in the service worker.
+  const visit = async (path) => {
+    await page.goto(`${origin}${path}#${kCode}`);
+    await wholeFigure(page, { code: kCode });
+    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+      { timeout: 30_000 });
+    return page.evaluate(() => caches.keys());
+  };
+  // The same build at the origin's root and under /hosted/, as one host may serve two copies.
+  const atRoot = await visit('/');
+  const [hosted] = (await visit('/hosted/')).filter((name) => !atRoot.includes(name));
+  // The next build under /hosted/: another style sheet, and so another version.
   const style = `${readFileSync(join(kHostedSite, 'tavelune.css'), 'utf8')}\n/* the next build */\n`;
   writeFileSync(join(kHostedSite, 'tavelune.css'), style);
   const worker = readFileSync(join(kHostedSite, 'service-worker.js'), 'utf8');
-  const [version] = kept.filter((name) => worker.includes(`'${name}'`));
-  writeFileSync(join(kHostedSite, 'service-worker.js'), worker.replace(`'${version}'`, `'${version}-next'`));
+  const version = hosted.split(' ').at(-1);
+  assert.ok(worker.includes(`'${version}'`), `the worker names ${hosted}`);
+  writeFileSync(join(kHostedSite, 'service-worker.js'), worker.replace(`'${version}'`, `'${version}0'`));
+  // And a build's cache from before caches were named after their scope, for it to let go.
+  await page.evaluate(() => caches.open('tavelune-0123456789abcdef'));
   await page.reload();
   await wholeFigure(page, { code: kCode });
   await page.evaluate(() => navigator.serviceWorker.ready.then((registration) => registration.update()));
-  await page.waitForFunction((next) => caches.keys().then((names) => names.length === 1 && names[0] === next),
-    { timeout: 30_000 }, `${version}-next`);
-  const keptStyle = await page.evaluate(async () => {
-    const [name] = await caches.keys();
-    return (await (await caches.open(name)).match('tavelune.css')).text();
-  });
+  await page.waitForFunction((old) => caches.keys().then((names) => !names.includes(old)), { timeout: 30_000 }, hosted);
+  const names = await page.evaluate(() => caches.keys());
+  assert.deepEqual([...names].sort(), [...atRoot, `${hosted}0`].sort(), 'only the copy at the root keeps a cache beside it');
+  const keptStyle = await page.evaluate(async (name) => (await (await caches.open(name)).match('tavelune.css')).text(),
+    `${hosted}0`);
   assert.equal(keptStyle, style, 'the style sheet kept is the new build\'s');
   await page.reload();
   await wholeFigure(page, { code: kCode });
-  await waitForControl();
   assert.deepEqual(page.errors, []);
   await page.close();
 });
