@@ -120,6 +120,12 @@ test('the slideshow\'s link paints figure after figure on its own, alone on the 
   assert.ok(await page.evaluate(() => document.body.classList.contains('alone')));
   const second = await wholeFigure(page, { not: first });
   assert.notEqual(second, first);
+  // The pointer is hidden once it has been still for two seconds, and shown again as it moves.
+  const hidden = () => page.evaluate(() => getComputedStyle(document.body).cursor === 'none');
+  await page.waitForFunction(() => getComputedStyle(document.body).cursor === 'none', { timeout: 10_000 });
+  await page.mouse.move(10, 10);
+  await page.mouse.move(20, 20);
+  assert.equal(await hidden(), false);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
