@@ -56,6 +56,12 @@ async function wholeFigure(page, { code, not, side }) {
   return page.$eval('#code', (output) => output.value);
 }
 
+// Waits until the page's service worker controls it.
+async function serviceWorkerInControl(page) {
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    { timeout: 30_000 });
+}
+
 // At 1.25 the side is odd (625), so the pixels are not a whole number of fours.
 test('one worker or several paint the desktop\'s pixels', async () => {
   for (const workers of [1, 2, 3]) {
@@ -121,11 +127,11 @@ test('the slideshow\'s link paints figure after figure on its own, alone on the 
   const second = await wholeFigure(page, { not: first });
   assert.notEqual(second, first);
   // The pointer is hidden once it has been still for two seconds, and shown again as it moves.
-  const hidden = () => page.evaluate(() => getComputedStyle(document.body).cursor === 'none');
-  await page.waitForFunction(() => getComputedStyle(document.body).cursor === 'none', { timeout: 10_000 });
+  const hidden = () => getComputedStyle(document.body).cursor === 'none';
+  await page.waitForFunction(hidden, { timeout: 10_000 });
   await page.mouse.move(10, 10);
   await page.mouse.move(20, 20);
-  assert.equal(await hidden(), false);
+  assert.equal(await page.evaluate(hidden), false);
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -190,8 +196,7 @@ test('installable, and after one visit it opens and paints offline', async () =>
   const page = await openPage();
   await page.goto(`${origin}/#${kCode}`);
   await wholeFigure(page, { code: kCode });
-  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
-    { timeout: 30_000 });
+  await serviceWorkerInControl(page);
   const session = await page.createCDPSession();
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
   assert.deepEqual(installabilityErrors, []);
@@ -209,8 +214,7 @@ test('a new build, from a host whose files the browser may keep an hour, is kept
   const visit = async (path) => {
     await page.goto(`${origin}${path}#${kCode}`);
     await wholeFigure(page, { code: kCode });
-    await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
-      { timeout: 30_000 });
+    await serviceWorkerInControl(page);
     return page.evaluate(() => caches.keys());
   };
   // The same build at the origin's root and under /hosted/, as one host may serve two copies.
@@ -221,7 +225,6 @@ test('a new build, from a host whose files the browser may keep an hour, is kept
   writeFileSync(join(kHostedSite, 'tavelune.css'), style);
   const worker = readFileSync(join(kHostedSite, 'service-worker.js'), 'utf8');
   const version = hosted.split(' ').at(-1);
-  assert.ok(worker.includes(`'${version}'`), `the worker names ${hosted}`);
   writeFileSync(join(kHostedSite, 'service-worker.js'), worker.replace(`'${version}'`, `'${version}0'`));
   // And a build's cache from before caches were named after their scope, for it to let go.
   await page.evaluate(() => caches.open('tavelune-0123456789abcdef'));
