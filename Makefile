@@ -19,7 +19,7 @@ WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver
 # emcc runs on node, which finds its own modules here whatever node is first on the PATH.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all run test bench install package package-build web serve-web clean
+.PHONY: all run test bench bench-build bench-web install package package-build web serve-web clean
 
 all:
 	@tools/require-packages $(BUILD_PACKAGES)
@@ -41,11 +41,20 @@ test:
 	ctest --test-dir $(BUILD) --output-on-failure
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
-bench:
+bench: bench-build
+	$(BENCH_BUILD)/bench/tavelune_bench $(BENCH_ARGS)
+
+bench-build:
 	@tools/require-packages $(BUILD_PACKAGES) $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTAVELUNE_BENCH=ON -DBUILD_TESTING=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_BUILD) -j$$(nproc) --target tavelune_bench
-	$(BENCH_BUILD)/bench/tavelune_bench $(BENCH_ARGS)
+
+# The page in Chromium beside the native baseline, measured together in alternating rounds.
+bench-web: bench-build web
+	@tools/require-packages $(WEB_TEST_PACKAGES)
+	@command -v npm >/dev/null || tools/require-packages npm
+	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	TAVELUNE_SITE=$(abspath dist/web) TAVELUNE_BENCH=$(abspath $(BENCH_BUILD))/bench/tavelune_bench node bench/page_speed.mjs
 
 install: all
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))

@@ -11,7 +11,7 @@ import { readPng } from './png.mjs';
 
 const site = process.env.TAVELUNE_SITE;
 const program = process.env.TAVELUNE_PROGRAM;
-assert.ok(site && program, 'TAVELUNE_SITE and TAVELUNE_PROGRAM name the page and the desktop program');
+assert.ok(site, 'TAVELUNE_SITE names the page');
 export const kCode = '3XS0KHSY9M17BF6T10';
 export const scratch = mkdtempSync(join(tmpdir(), 'tavelune-web-'));
 
@@ -85,6 +85,7 @@ export const kKeepSavedPng = `void (window.savedPng = new Promise((resolve) => {
 
 // The desktop program's picture of the figure, or of its first `steps` discs.
 export function desktopFigure(code, scale, steps) {
+  assert.ok(program, 'TAVELUNE_PROGRAM names the desktop program');
   const file = join(scratch, `desktop-${code}-${scale}-${steps ?? 'all'}.png`);
   const only = steps === undefined ? [] : ['--steps', String(steps)];
   execFileSync(program, ['--png', file, '--figure', code, '--scale', String(scale), ...only], { stdio: 'ignore' });
