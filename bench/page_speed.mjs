@@ -129,7 +129,7 @@ try {
   }
   for (const scale of kScales) {
     const ratio = median(ratios[scale]);
-    console.log(`${scale}x: page / ${kNative[scale]}, median of ${kRounds} rounds ${ratio.toFixed(2)} ` +
+    console.log(`${scale}x: page / ${kNative[scale]}, median of ${kRounds} round${kRounds === 1 ? '' : 's'} ${ratio.toFixed(2)} ` +
       `(${ratio <= kTarget ? 'within' : 'over'} ${kTarget}; rounds ${Math.min(...ratios[scale]).toFixed(2)}–${Math.max(...ratios[scale]).toFixed(2)})`);
   }
   for (const scale of kScales) {
