@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { serveSite, stopServing } from '../tests/web/harness.mjs';
+import { serveSite, serviceWorkerInControl, stopServing } from '../tests/web/harness.mjs';
 
 const puppeteer = createRequire(new URL('../tests/web/package.json', import.meta.url))('puppeteer-core');
 
@@ -82,7 +82,7 @@ async function pageMedian(browser, origin, scale) {
 // first figure, and the range, online and offline.
 async function navigation(browser, origin, scale) {
   const page = await openPage(browser, origin, scale);
-  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller);
+  await serviceWorkerInControl(page);
   const result = {};
   for (const offline of [false, true]) {
     await page.setOfflineMode(offline);
@@ -115,7 +115,7 @@ const origin = await serveSite();
 const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: true, args: ['--no-sandbox'] });
 try {
   console.log(`${cpu}, ${execFileSync('nproc').toString().trim()} cores; ${await browser.version()}`);
-  const ratios = { 1: [], 2: [] };
+  const ratios = Object.fromEntries(kScales.map((scale) => [scale, []]));
   for (let round = 1; round <= kRounds; ++round) {
     const native = nativeMedians();
     const line = [];

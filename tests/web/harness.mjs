@@ -83,6 +83,12 @@ export const kKeepSavedPng = `void (window.savedPng = new Promise((resolve) => {
   };
 }))`;
 
+// Waits until the page's service worker controls it.
+export async function serviceWorkerInControl(page) {
+  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
+    { timeout: 30_000 });
+}
+
 // The desktop program's picture of the figure, or of its first `steps` discs.
 export function desktopFigure(code, scale, steps) {
   assert.ok(program, 'TAVELUNE_PROGRAM names the desktop program');

@@ -8,7 +8,8 @@ import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import {
-  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kHostedSite, scratch, serveSite, stopServing,
+  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kHostedSite, scratch, serveSite,
+  serviceWorkerInControl, stopServing,
 } from './harness.mjs';
 
 let origin;
@@ -54,12 +55,6 @@ async function wholeFigure(page, { code, not, side }) {
       && (!across || canvas.width === across);
   }, { timeout: 30_000 }, code, not, side);
   return page.$eval('#code', (output) => output.value);
-}
-
-// Waits until the page's service worker controls it.
-async function serviceWorkerInControl(page) {
-  await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,
-    { timeout: 30_000 });
 }
 
 // At 1.25 the side is odd (625), so the pixels are not a whole number of fours.
