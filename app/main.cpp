@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/no_window.h"
 #include "app/options.h"
+#include "app/termination.h"
 #include "image/figure_image.h"
 #include "surface/kernel_paths.h"
 
@@ -25,6 +26,9 @@ int main(int argc, char* argv[]) {
   if (front_end == FrontEnd::kWindow || front_end == FrontEnd::kPng || front_end == FrontEnd::kScreensaver ||
       front_end == FrontEnd::kVideo) {
     tavelune::ChooseKernelPathsInBackground();
+  }
+  if (front_end == FrontEnd::kPng || front_end == FrontEnd::kVideo || front_end == FrontEnd::kAddToScreensaver) {
+    RemoveUnfinishedOutputsOnTerminationSignals();
   }
   switch (options->front_end) {
     case FrontEnd::kInfo: return RunInfo(argc, argv, *options);

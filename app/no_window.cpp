@@ -122,7 +122,7 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
   }
   const QImage image = FigureImage(surface, code);
   const bool toStandardOutput = options.png == kStandardOutput;
-  const QString failure = toStandardOutput ? WritePng(image, stdout, Tr("standard output")) : WritePng(image, options.png);
+  const QString failure = WritePng(image, options.png);
   if (!failure.isEmpty()) {
     Complain(failure);
     return kFailed;

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "keeping/safe_output.h"
+
 namespace {
 
 int wakeUp[2] = {-1, -1};
@@ -14,6 +16,20 @@ int wakeUp[2] = {-1, -1};
 void OnSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(wakeUp[0], &byte, 1);
+}
+
+void RemoveUnfinishedAndEnd(int signal) {
+  tavelune::RemoveUnfinishedOutputs();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void Catch(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -26,9 +42,7 @@ void OnTerminationSignals(void (*end)()) {
     [[maybe_unused]] const ssize_t read = ::read(wakeUp[1], &byte, 1);
     end();
   });
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  Catch(OnSignal);
 }
+
+void RemoveUnfinishedOutputsOnTerminationSignals() { Catch(RemoveUnfinishedAndEnd); }

@@ -107,16 +107,21 @@ bool FigureList::Remove(std::string_view code) {
   return removed;
 }
 
+// One pass, however long the list: the first entries beyond `count` go, every other line stays.
 void FigureList::KeepLast(std::size_t count) {
-  std::size_t entries = std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.entry.has_value(); });
-  for (auto line = lines_.begin(); line != lines_.end() && entries > count;) {
-    if (line->entry) {
-      line = lines_.erase(line);
-      --entries;
+  const auto entries = static_cast<std::size_t>(
+      std::count_if(lines_.begin(), lines_.end(), [](const Line& line) { return line.entry.has_value(); }));
+  std::size_t extra = entries > count ? entries - count : 0;
+  std::vector<Line> kept;
+  kept.reserve(lines_.size() - extra);
+  for (Line& line : lines_) {
+    if (line.entry && extra > 0) {
+      --extra;
     } else {
-      ++line;
+      kept.push_back(std::move(line));
     }
   }
+  lines_ = std::move(kept);
 }
 
 }  // namespace tavelune

@@ -1,5 +1,7 @@
 #include "keeping/figure_store.h"
 
+#include "keeping/safe_output.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +17,6 @@ std::string Failed(const std::string& what, const std::string& path, int error) 
   return "Cannot " + what + " " + path + ": " + std::strerror(error);
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Makes the folder and those above it, as mkdir -p does.
 bool MakeFolders(const std::string& folder) {
   struct stat status {};
@@ -27,17 +24,6 @@ bool MakeFolders(const std::string& folder) {
   const std::string parent = FolderOf(folder);
   if (parent != folder && !MakeFolders(parent)) return false;
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 // The whole file; an absent one is empty. Errno tells a failure.
@@ -58,11 +44,21 @@ bool ReadAll(const std::string& path, std::string& text) {
   return n == 0;
 }
 
-// The lock every process takes before it reads for a change; released when closed.
+// The lock every process takes before it reads for a change; released when closed. A lock
+// that cannot be taken (a home on a network disk without locking) fails the change: two
+// writers unlocked would lose each other's entries.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  explicit FileLock(const std::string& path, int (*lock)(int, int))
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ < 0) return;
+    while (lock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd_);
+      fd_ = -1;
+      errno = error;
+      return;
     }
   }
   ~FileLock() {
@@ -70,6 +66,7 @@ class FileLock {
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
 
  private:
   int fd_;
@@ -77,8 +74,8 @@ class FileLock {
 
 }  // namespace
 
-FigureStore::FigureStore(std::string path, std::function<bool()> before_replacing, Flush flush)
-    : path_(std::move(path)), before_replacing_(std::move(before_replacing)), flush_(flush) {}
+FigureStore::FigureStore(std::string path, Flush flush, int (*lock)(int, int))
+    : path_(std::move(path)), flush_(flush), lock_(lock) {}
 
 std::string FigureStore::DataFolder() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -95,40 +92,24 @@ FigureStore::Outcome FigureStore::Read() const {
 
 FigureStore::Outcome FigureStore::Change(const std::function<bool(FigureList&)>& change) {
   const std::string folder = FolderOf(path_);
-  if (!MakeFolders(folder)) return {Read().list, Failed("make the folder", folder, errno)};
-  FileLock lock(path_ + ".lock");
+  if (!MakeFolders(folder)) {
+    std::string error = Failed("make the folder", folder, errno);
+    return {Read().list, std::move(error)};
+  }
+  const FileLock lock(path_ + ".lock", lock_);
+  if (!lock.Held()) {
+    std::string error = Failed("lock", path_, errno);
+    return {Read().list, std::move(error)};
+  }
   Outcome outcome = Read();
   if (!outcome.error.empty() || !change(outcome.list)) return outcome;
 
-  std::string temporary = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return {Read().list, Failed("write", path_, errno)};
-  const bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, outcome.list.Text()) &&
-                       (flush_ == Flush::kLeftToTheSystem || ::fsync(fd) == 0);
-  const int error = errno;
-  if (::close(fd) != 0 || !written) {
-    ::unlink(temporary.c_str());
-    return {Read().list, Failed("write", path_, written ? errno : error)};
-  }
-  if (before_replacing_ && !before_replacing_()) {
-    ::unlink(temporary.c_str());
-    return {Read().list, "Cannot write " + path_ + ": abandoned"};
-  }
-  // The version before, kept beside it: a second name for the old file, so that it stays
-  // whole. Where the disk has no second names the list is saved all the same.
-  const std::string previous = path_ + "~";
-  ::unlink(previous.c_str());
-  (void)::link(path_.c_str(), previous.c_str());
-  if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int failure = errno;
-    ::unlink(temporary.c_str());
-    return {Read().list, Failed("write", path_, failure)};
-  }
-  if (flush_ == Flush::kToDisk) {
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-      ::fsync(dir);  // the rename itself on the disk
-      ::close(dir);
-    }
+  SafeOutput::Options options;
+  options.flush_to_disk = flush_ == Flush::kToDisk;
+  options.new_file_mode = 0600;
+  options.keep_previous_as = path_ + "~";
+  if (const std::string why = WriteWholeFile(path_, outcome.list.Text(), options); !why.empty()) {
+    return {Read().list, "Cannot write " + path_ + ": " + why};
   }
   return outcome;
 }

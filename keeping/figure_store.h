@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <sys/file.h>
 
 #include "keeping/figure_list.h"
 
@@ -9,7 +10,8 @@ namespace tavelune {
 
 // A figure list in a file of the user's, shared by every window and process: each change
 // reads the file afresh and writes it back under a lock, so that two windows adding at once
-// lose neither entry. The file is replaced whole or not at all (a temporary file in the same
+// lose neither entry; where the lock cannot be taken, nothing is changed, and the error says
+// so. The file is replaced whole or not at all (a temporary file in the same
 // folder, flushed to the disk, renamed into place), the version before kept beside it with
 // "~" after its name.
 inline constexpr char kFavouritesFile[] = "favourites.txt";
@@ -22,9 +24,8 @@ class FigureStore {
   // up the window for it: its rename still keeps it whole.
   enum class Flush { kToDisk, kLeftToTheSystem };
 
-  // `before_replacing` is asked once the new file is written, before it takes the old one's
-  // place: false abandons it, as a crash there would (tests use it).
-  explicit FigureStore(std::string path, std::function<bool()> before_replacing = {}, Flush flush = Flush::kToDisk);
+  // `lock` takes the lock as flock(2) does: a seam for a disk without locking.
+  explicit FigureStore(std::string path, Flush flush = Flush::kToDisk, int (*lock)(int, int) = ::flock);
 
   // $XDG_DATA_HOME/tavelune, or ~/.local/share/tavelune.
   static std::string DataFolder();
@@ -41,8 +42,8 @@ class FigureStore {
 
  private:
   std::string path_;
-  std::function<bool()> before_replacing_;
   Flush flush_;
+  int (*lock_)(int, int);
 };
 
 }  // namespace tavelune

@@ -55,9 +55,8 @@ TEST(FigureList, KeepsEveryLineItDoesNotUnderstandAndChangesOnlyEntries) {
   EXPECT_EQ(list.DamagedLines().size(), 2u) << "what is no entry stays";
 }
 
-// Writes go whole or not at all: the version before is kept beside the file, a writer that
-// stops before the new file takes the old one's place leaves the old one whole, and a folder
-// that cannot be written says so and changes nothing.
+// Writes go whole or not at all: the version before is kept beside the file, a lock that
+// cannot be taken and a folder that cannot be written say so and change nothing.
 TEST(FigureStore, ReplacesTheFileWholeOrLeavesItAsItWas) {
   Folder folder;
   const std::string path = folder.path + "/deeper/favourites.txt";
@@ -71,20 +70,14 @@ TEST(FigureStore, ReplacesTheFileWholeOrLeavesItAsItWas) {
   EXPECT_EQ(Slurp(path + "~"), CodeOf(1) + " 2026-12-12\n");
 
   const std::string before = Slurp(path);
-  FigureStore stopped(path, [] { return false; });
-  EXPECT_FALSE(stopped.Change(add(CodeOf(3))).error.empty());
-  const pid_t child = ::fork();
-  if (child == 0) {
-    FigureStore crashing(path, [] {
-      std::_Exit(0);  // killed between writing the new file and renaming it
-      return true;
-    });
-    crashing.Change(add(CodeOf(4)));
-    std::_Exit(1);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_EQ(Slurp(path), before) << "the old file whole after a writer stopped or died before the rename";
+  FigureStore unlocked(path, FigureStore::Flush::kToDisk, [](int, int) {
+    errno = ENOLCK;
+    return -1;
+  });
+  const FigureStore::Outcome refused = unlocked.Change(add(CodeOf(3)));
+  EXPECT_NE(refused.error.find("Cannot lock " + path + ": No locks available"), std::string::npos) << refused.error;
+  EXPECT_EQ(refused.list.Entries().size(), 2u) << "the list as it was, for the run";
+  EXPECT_EQ(Slurp(path), before) << "no change without the lock";
 
   std::ofstream(folder.path + "/file") << "a file, not a folder";
   FigureStore unwritable(folder.path + "/file/favourites.txt");

@@ -4,10 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <string_view>
 #include <vector>
+
+#include "keeping/safe_output.h"
 
 namespace {
 
@@ -171,12 +172,9 @@ ScreensaverListing AddTaveluneToScreensavers(QString init_path, const QString& s
                        .arg(init_path, system_path)};
   }
   if (listed == init) return {true, Tr("Tavelune is in xscreensaver's list already (%1).").arg(init_path)};
-  QSaveFile file(target);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly) ||
-      file.write(listed->data(), static_cast<qint64>(listed->size())) != static_cast<qint64>(listed->size()) ||
-      !file.commit()) {
-    return {false, Tr("%1 cannot be written: %2").arg(init_path, file.errorString())};
+  if (const std::string failure = tavelune::WriteWholeFile(QFile::encodeName(init_path).toStdString(), *listed);
+      !failure.empty()) {
+    return {false, Tr("%1 cannot be written: %2").arg(init_path, QString::fromLocal8Bit(failure.c_str()))};
   }
   return {true, Tr("Tavelune is now in xscreensaver's list (%1): choose it in xscreensaver-settings.").arg(init_path)};
 }

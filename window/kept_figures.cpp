@@ -11,7 +11,7 @@ std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdStr
 KeptFigures::KeptFigures(const QString& folder, QObject* parent)
     : QObject(parent),
       favourites_store_((folder + '/' + tavelune::kFavouritesFile).toStdString()),
-      recent_store_((folder + '/' + tavelune::kRecentFile).toStdString(), {}, FigureStore::Flush::kLeftToTheSystem) {
+      recent_store_((folder + '/' + tavelune::kRecentFile).toStdString(), FigureStore::Flush::kLeftToTheSystem) {
   Read();
 }
 
