@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/exit_status.h"
 #include "app/termination.h"
 #include "figure/figure_code.h"
 #include "keeping/figure_store.h"
@@ -14,8 +15,6 @@
 #include "window/form1.h"
 
 namespace {
-
-constexpr int kNoDisplay = 1;
 
 // Qt's messages while the application object is made: kept, and let through once it is.
 QList<std::pair<QtMsgType, QString>> held;
@@ -41,13 +40,13 @@ void HoldWhileOpening(QtMsgType type, const QMessageLogContext&, const QString& 
     return;
   }
   std::fprintf(stderr, "tavelune: %s; tavelune --png FILE paints without one\n", qPrintable(NoDisplay()));
-  std::_Exit(kNoDisplay);
+  std::_Exit(kExitFailed);
 }
 
 // Qt ends the program with status 1 when the X server goes away; a screensaver whose
 // display is gone has simply nothing left to do, and ends quietly.
 void EndQuietlyWithTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains("X11 connection broke")) std::_Exit(0);
+  if (message.contains("X11 connection broke")) std::_Exit(kExitOk);
   qtHandler(type, context, message);
 }
 

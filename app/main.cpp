@@ -1,22 +1,28 @@
 #include <csignal>
 
 #include "app/application.h"
+#include "app/exit_status.h"
 #include "app/no_window.h"
 #include "app/options.h"
 #include "app/termination.h"
 #include "image/figure_image.h"
+#include "runtime/runtime.h"
 #include "surface/kernel_paths.h"
 
 int main(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
-  if (!options) return kBadArguments;
+  if (!options) return kExitBadArguments;
+  if (const std::string problem = tavelune::EnvironmentProblem(); !problem.empty()) {
+    Complain(QString::fromStdString(problem));
+    return kExitBadArguments;
+  }
   if (!options->figure_file.isEmpty()) {
     QString why;
     if (!(options->figure = FigureOfPng(options->figure_file, &why))) {
       Complain(why);
-      return kBadArguments;
+      return kExitBadArguments;
     }
   }
   // A reader that has gone makes a write fail with EPIPE, told as any failure to write, rather

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/application.h"
+#include "app/exit_status.h"
 #include "app/terminal_progress.h"
 #include "figure/figure_code.h"
 #include "figure/figure_player.h"
@@ -26,7 +27,6 @@ using tavelune::Status;
 
 namespace {
 
-constexpr int kFailed = 1;
 constexpr char kStandardOutput[] = "-";
 
 QString Tr(const char* text) { return QCoreApplication::translate("CommandLine", text); }
@@ -35,7 +35,7 @@ QString Tr(const char* text) { return QCoreApplication::translate("CommandLine",
 int Flushed(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     Complain(Tr("cannot write to standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    return kFailed;
+    return kExitFailed;
   }
   return status;
 }
@@ -89,7 +89,7 @@ int RunInfo(int argc, char** argv, const ProgramOptions& options) {
     std::printf("%s %s\n%s\n", qPrintable(QCoreApplication::applicationName()),
                 qPrintable(QCoreApplication::applicationVersion()), tavelune::DescribeKernelPaths().c_str());
   }
-  return Flushed(0);
+  return Flushed(kExitOk);
 }
 
 int RunPng(int argc, char** argv, const ProgramOptions& options) {
@@ -97,26 +97,26 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
   NameApplication();
   if (const QString wrong = WrongFormat(options.png); !wrong.isEmpty()) {
     Complain(wrong);
-    return kBadArguments;
+    return kExitBadArguments;
   }
   RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, options.scale.value_or(1));
   if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed ||
       surface.SetFillSolid() == Status::kFailed) {
     Complain(Tr("the surface could not be prepared"));
-    return kFailed;
+    return kExitFailed;
   }
   std::optional<std::string> code;
   if (options.steps) {
     // A frame of the figure's unfolding: its first discs, as a watched figure shows them.
     const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
-    if (!figure || surface.Clear() == Status::kFailed) return kFailed;
+    if (!figure || surface.Clear() == Status::kFailed) return kExitFailed;
     tavelune::UnfoldingFigure(*figure).PaintUpTo(static_cast<long>(*options.steps), surface);
     code = figure->Code();
   } else {
     tavelune::FigurePlayer player(tavelune::ProcessRuntime(), tavelune::ProcessWorkers());
     if (player.ShowOrNew(options.figure, surface, 0).fault != tavelune::FigurePlayer::Fault::kNone) {
       Complain(Tr("the random source could not be seeded from the clock"));
-      return kFailed;
+      return kExitFailed;
     }
     if (player.Figure()) code = player.Figure()->Code();
   }
@@ -125,10 +125,10 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
   const QString failure = WritePng(image, options.png);
   if (!failure.isEmpty()) {
     Complain(failure);
-    return kFailed;
+    return kExitFailed;
   }
   if (!toStandardOutput) std::printf("%s\n", code ? code->c_str() : "");
-  return Flushed(0);
+  return Flushed(kExitOk);
 }
 
 int RunVideo(int argc, char** argv, const ProgramOptions& options) {
@@ -136,13 +136,13 @@ int RunVideo(int argc, char** argv, const ProgramOptions& options) {
   NameApplication();
   tavelune::VideoRequest request;
   request.format = VideoFormatAskedFor(options);
-  if (!request.format) return kBadArguments;
+  if (!request.format) return kExitBadArguments;
   request.scale = options.scale.value_or(request.scale);
   request.watch_seconds = options.watch.value_or(request.watch_seconds);
   request.hold_seconds = options.hold.value_or(request.hold_seconds);
   request.fps = static_cast<int>(options.fps.value_or(request.fps));
   const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
-  if (!figure) return kFailed;
+  if (!figure) return kExitFailed;
   request.figure = *figure;
   if (const int side = tavelune::VideoSide(request); side != tavelune::FigureSide(request.scale)) {
     Complain(Tr("%1 × %1 pixels rounded to %2 × %2, as %3 needs even sides")
@@ -159,10 +159,10 @@ int RunVideo(int argc, char** argv, const ProgramOptions& options) {
   progress.End();
   if (outcome.result != tavelune::VideoOutcome::kWritten) {
     Complain(QString::fromLocal8Bit(outcome.message.c_str()));
-    return kFailed;
+    return kExitFailed;
   }
   if (options.video != kStandardOutput) std::printf("%s\n", request.figure.Code().c_str());
-  return Flushed(0);
+  return Flushed(kExitOk);
 }
 
 int RunAddToScreensaver(int argc, char** argv) {
@@ -171,8 +171,8 @@ int RunAddToScreensaver(int argc, char** argv) {
   const ScreensaverListing listing = AddTaveluneToScreensavers();
   if (!listing.ok) {
     Complain(listing.message);
-    return kFailed;
+    return kExitFailed;
   }
   std::printf("%s\n", qPrintable(listing.message));
-  return Flushed(0);
+  return Flushed(kExitOk);
 }

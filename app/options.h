@@ -52,4 +52,3 @@ QString HelpText();
 // Writes a message for the user on standard error, after the program's name.
 void Complain(const QString& what);
 
-inline constexpr int kBadArguments = 2;

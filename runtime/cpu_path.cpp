@@ -1,33 +1,25 @@
 #include "runtime/cpu_path.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace tavelune {
 namespace {
 
-std::optional<CpuPath> Forced() {
+const char* Wanted() {
 #if defined(__EMSCRIPTEN__)
-  return std::nullopt;  // a page has no environment, and WebAssembly the one path
-#endif
+  return nullptr;  // a page has no environment, and WebAssembly the one path
+#else
   const char* wanted = std::getenv("TAVELUNE_CPU");
-  if (wanted == nullptr || *wanted == '\0') return std::nullopt;
-  const std::optional<CpuPath> path = CpuPathNamed(wanted);
-  if (!path) {
-    std::fprintf(stderr, "tavelune: TAVELUNE_CPU=%s is not a processor path (baseline, avx2 or avx512)\n", wanted);
-    std::exit(2);
-  }
-  if (!CpuRuns(*path)) {
-    std::string available;
-    for (const CpuPath p : kCpuPaths) {
-      if (CpuRuns(p)) available += (available.empty() ? "" : ", ") + std::string(NameOf(p));
-    }
-    std::fprintf(stderr, "tavelune: TAVELUNE_CPU=%s is not available on this processor (it runs %s)\n", wanted,
-                 available.c_str());
-    std::exit(2);
-  }
-  return *path;
+  return wanted == nullptr || *wanted == '\0' ? nullptr : wanted;
+#endif
+}
+
+// The path asked for, where this processor runs it.
+std::optional<CpuPath> Forced() {
+  const char* wanted = Wanted();
+  const std::optional<CpuPath> path = wanted ? CpuPathNamed(wanted) : std::nullopt;
+  return path && CpuRuns(*path) ? path : std::nullopt;
 }
 
 }  // namespace
@@ -57,6 +49,19 @@ bool CpuRuns(CpuPath path) {
   }
 #endif
   return path == CpuPath::kBaseline;
+}
+
+std::string CpuPathSettingProblem() {
+  const char* wanted = Wanted();
+  if (!wanted) return {};
+  const std::optional<CpuPath> path = CpuPathNamed(wanted);
+  if (!path) return "TAVELUNE_CPU=" + std::string(wanted) + " is not a processor path (baseline, avx2 or avx512)";
+  if (CpuRuns(*path)) return {};
+  std::string available;
+  for (const CpuPath p : kCpuPaths) {
+    if (CpuRuns(p)) available += (available.empty() ? "" : ", ") + std::string(NameOf(p));
+  }
+  return "TAVELUNE_CPU=" + std::string(wanted) + " is not available on this processor (it runs " + available + ")";
 }
 
 std::optional<CpuPath> ForcedCpuPath() {

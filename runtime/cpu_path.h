@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavelune {
@@ -27,10 +28,11 @@ inline constexpr bool kPathsToChoose = false;
 #endif
 
 // The path named by the environment variable TAVELUNE_CPU, read once, for every kernel; none
-// where it is unset or empty. A name that is unknown, or a path this processor cannot run,
-// ends the program with a message on standard error and status 2: a test asked to run one
-// path must never silently run another.
+// where it is unset or empty, or names no path this processor runs.
 std::optional<CpuPath> ForcedCpuPath();
+// Why TAVELUNE_CPU cannot be followed, in a sentence; empty where it can. A program refuses
+// to start with such a setting: a test asked to run one path must never silently run another.
+std::string CpuPathSettingProblem();
 
 // The path of each dispatched kernel: the sine block and the disc painter.
 struct KernelPaths {

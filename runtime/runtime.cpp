@@ -1,5 +1,8 @@
 #include "runtime/runtime.h"
 
+#include "runtime/cpu_path.h"
+#include "runtime/worker_pool.h"
+
 namespace tavelune {
 
 Runtime ProcessRuntime() {
@@ -12,6 +15,11 @@ Status ReseedFromClock(Runtime runtime) {
   const auto now = runtime.clock.SecondsSinceMidnight();
   if (!now) return Status::kFailed;
   return runtime.random.Reseed(*now);
+}
+
+std::string EnvironmentProblem() {
+  std::string problem = CpuPathSettingProblem();
+  return problem.empty() ? ThreadSettingProblem() : problem;
 }
 
 }  // namespace tavelune

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/clock.h"
 #include "runtime/random_source.h"
 
@@ -17,5 +19,10 @@ Runtime ProcessRuntime();
 
 // Reseeds the random source from the time of day.
 Status ReseedFromClock(Runtime runtime);
+
+// Why the engine's settings in the environment (TAVELUNE_CPU, TAVELUNE_THREADS) cannot be
+// followed, in a sentence; empty where they can. Every program asks before it paints, and
+// refuses to start with a setting it would have to ignore.
+std::string EnvironmentProblem();
 
 }  // namespace tavelune

@@ -1,6 +1,5 @@
 #include "runtime/worker_pool.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -65,24 +64,30 @@ void WorkerPool::Serve(int worker) {
 
 namespace {
 
-int CountFromEnvironment() {
+// TAVELUNE_THREADS as a number of workers; 0 where it is unset or not a whole number in range.
+int CountAsked() {
   const char* wanted = std::getenv("TAVELUNE_THREADS");
-  if (!WorkerPool::kThreadsAvailable) return 1;
-  if (wanted == nullptr || *wanted == '\0') {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : static_cast<int>(cores < unsigned(kMaxWorkers) ? cores : unsigned(kMaxWorkers));
-  }
+  if (wanted == nullptr || *wanted == '\0') return 0;
   char* end = nullptr;
   const long n = std::strtol(wanted, &end, 10);
-  if (*end != '\0' || n < 1 || n > kMaxWorkers) {
-    std::fprintf(stderr, "tavelune: TAVELUNE_THREADS=%s is not a number of threads from 1 to %d\n", wanted,
-                 kMaxWorkers);
-    std::exit(2);
-  }
-  return static_cast<int>(n);
+  return *end != '\0' || n < 1 || n > kMaxWorkers ? 0 : static_cast<int>(n);
+}
+
+int CountFromEnvironment() {
+  if (!WorkerPool::kThreadsAvailable) return 1;
+  if (const int asked = CountAsked()) return asked;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores < unsigned(kMaxWorkers) ? cores : unsigned(kMaxWorkers));
 }
 
 }  // namespace
+
+std::string ThreadSettingProblem() {
+  const char* wanted = std::getenv("TAVELUNE_THREADS");
+  if (wanted == nullptr || *wanted == '\0' || CountAsked() != 0) return {};
+  return "TAVELUNE_THREADS=" + std::string(wanted) + " is not a number of threads from 1 to " +
+         std::to_string(kMaxWorkers);
+}
 
 int WorkerCount() {
   static const int count = CountFromEnvironment();

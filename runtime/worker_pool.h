@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,11 +46,13 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-// How many threads paint a figure: TAVELUNE_THREADS where it is set (1 is a single thread),
-// else the processor's cores, at most kMaxWorkers. A value that is not a whole number from
-// 1 to kMaxWorkers stops the program with a message and status 2.
+// How many threads paint a figure: TAVELUNE_THREADS where it is a whole number from 1 to
+// kMaxWorkers (1 is a single thread), else the processor's cores, at most kMaxWorkers.
 int WorkerCount();
 inline constexpr int kMaxWorkers = 16;
+// Why TAVELUNE_THREADS cannot be followed, in a sentence; empty where it can. A program
+// refuses to start with such a setting.
+std::string ThreadSettingProblem();
 
 // The process's pool, of WorkerCount() workers, started on first use: a front end that
 // paints figures on many cores passes it to them.
