@@ -11,7 +11,7 @@
 #include "app/exit_status.h"
 #include "app/terminal_progress.h"
 #include "figure/figure_code.h"
-#include "figure/figure_player.h"
+#include "figure/figure_picture.h"
 #include "figure/unfolding_figure.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
@@ -53,8 +53,7 @@ std::optional<tavelune::CodedFigure> TheFigureOrANewOne(const std::optional<tave
   if (given) return given;
   const tavelune::Runtime runtime = tavelune::ProcessRuntime();
   std::optional<tavelune::CodedFigure> figure;
-  if (tavelune::ReseedFromClock(runtime) == Status::kOk) figure = tavelune::FigureAt(runtime.random, {});
-  if (!figure) Complain(Tr("the random source could not be seeded from the clock"));
+  if (tavelune::NewFigure(runtime, {}, figure) == Status::kFailed || !figure) Complain(Tr("the random source could not be seeded from the clock"));
   return figure;
 }
 
@@ -99,35 +98,20 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
     Complain(wrong);
     return kExitBadArguments;
   }
-  RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, options.scale.value_or(1));
-  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed ||
-      surface.SetFillSolid() == Status::kFailed) {
-    Complain(Tr("the surface could not be prepared"));
-    return kExitFailed;
-  }
-  std::optional<std::string> code;
-  if (options.steps) {
-    // A frame of the figure's unfolding: its first discs, as a watched figure shows them.
-    const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
-    if (!figure || surface.Clear() == Status::kFailed) return kExitFailed;
-    tavelune::UnfoldingFigure(*figure).PaintUpTo(static_cast<long>(*options.steps), surface);
-    code = figure->Code();
-  } else {
-    tavelune::FigurePlayer player(tavelune::ProcessRuntime(), tavelune::ProcessWorkers());
-    if (player.ShowOrNew(options.figure, surface, 0).fault != tavelune::FigurePlayer::Fault::kNone) {
-      Complain(Tr("the random source could not be seeded from the clock"));
-      return kExitFailed;
-    }
-    if (player.Figure()) code = player.Figure()->Code();
-  }
-  const QImage image = FigureImage(surface, code);
+  const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
+  if (!figure) return kExitFailed;
+  // With --steps, a frame of the figure's unfolding: its first discs, as a watched figure shows them.
+  const long steps = options.steps ? static_cast<long>(*options.steps) : tavelune::UnfoldingFigure::kSteps;
+  const std::unique_ptr<RasterSurface> surface = tavelune::PaintedFigure(*figure, options.scale.value_or(1), steps);
+  const std::string code = figure->Code();
+  const QImage image = FigureImage(*surface, code);
   const bool toStandardOutput = options.png == kStandardOutput;
   const QString failure = WritePng(image, options.png);
   if (!failure.isEmpty()) {
     Complain(failure);
     return kExitFailed;
   }
-  if (!toStandardOutput) std::printf("%s\n", code ? code->c_str() : "");
+  if (!toStandardOutput) std::printf("%s\n", code.c_str());
   return Flushed(kExitOk);
 }
 

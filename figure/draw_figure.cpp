@@ -1,6 +1,7 @@
 #include "figure/draw_figure.h"
 
 #include "figure/figure_constants.h"
+#include "figure/figure_picture.h"
 #include "figure/figure_steps.h"
 #include "figure/parallel_painting.h"
 #include "surface/raster_surface.h"
@@ -9,8 +10,9 @@ namespace tavelune {
 
 Status DrawFigure(Directions& directions, DrawingSurface& surface, Runtime runtime, std::optional<CodedFigure>* figure,
                   WorkerPool& workers) {
-  if (ReseedFromClock(runtime) == Status::kFailed) return Status::kFailed;
-  if (figure) *figure = FigureAt(runtime.random, directions);
+  std::optional<CodedFigure> painted;
+  if (NewFigure(runtime, directions, painted) == Status::kFailed) return Status::kFailed;
+  if (figure) *figure = painted;
   PaintFigure(directions, surface, runtime.random, workers);
   return Status::kOk;
 }

@@ -3,10 +3,16 @@
 #include <algorithm>
 
 #include "figure/draw_figure.h"
+#include "figure/figure_picture.h"
 
 namespace tavelune {
 
 FigurePlayer::FigurePlayer(Runtime runtime, WorkerPool& workers) : runtime_(runtime), workers_(workers) {}
+
+FigurePlayer::Shown FigurePlayer::Snapshot() const {
+  return {figure_,          Unfolding(), Steps(),           directions_,       CanGoBack(),
+          CanGoForward(), watch_seconds_, slideshow_seconds_, NextCall()};
+}
 
 FigurePlayer::Answer FigurePlayer::Watch(double seconds, DrawingSurface& surface, double now) {
   watch_seconds_ = std::max(0.0, seconds);
@@ -35,8 +41,9 @@ void FigurePlayer::ShufflePlaylist() {
 
 std::optional<CodedFigure> FigurePlayer::Next() {
   FinishUnfolding();
-  if (ReseedFromClock(runtime_) == Status::kFailed) return std::nullopt;
-  return FigureAt(runtime_.random, directions_);
+  std::optional<CodedFigure> next;
+  (void)NewFigure(runtime_, directions_, next);  // nothing where the clock fails
+  return next;
 }
 
 FigurePlayer::Answer FigurePlayer::ShowPainted(const CodedFigure& figure, const Directions& left, double now) {
@@ -50,11 +57,11 @@ FigurePlayer::Answer FigurePlayer::ShowPainted(const CodedFigure& figure, const 
 FigurePlayer::Answer FigurePlayer::New(DrawingSurface& surface, double now) {
   FinishUnfolding();  // the rest computed: the next figure starts from the directions it leaves
   // The seed first, so that a clock that fails leaves the surface as it was.
-  if (ReseedFromClock(runtime_) == Status::kFailed) {
+  std::optional<CodedFigure> next;
+  if (NewFigure(runtime_, directions_, next) == Status::kFailed) {
     completed_at_ = now;  // a slideshow tries again after its pause
     return {Fault::kNoSeed};
   }
-  const std::optional<CodedFigure> next = FigureAt(runtime_.random, directions_);
   if (surface.Clear() == Status::kFailed) return {Fault::kNotCleared};
   figure_ = next;
   Remember();

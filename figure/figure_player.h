@@ -43,7 +43,22 @@ class FigurePlayer {
     bool completed = false;      // the figure became whole
   };
 
+  // What a front end shows of the show, copied whole: a front end that paints on another
+  // thread reads this, taken while nothing is painted, and never the player itself.
+  struct Shown {
+    std::optional<CodedFigure> figure;  // the figure on the surface, whole or unfolding
+    bool unfolding = false;
+    long steps = kSteps;  // how many of its discs are painted
+    Directions directions;  // those the next figure starts from
+    bool can_go_back = false;
+    bool can_go_forward = false;
+    double watch_seconds = 0;
+    double slideshow_seconds = 0;
+    double next_call = kNever;
+  };
+
   FigurePlayer(Runtime runtime, WorkerPool& workers);
+  Shown Snapshot() const;
 
   // Each figure unfolds over `seconds`; 0 paints each at once, and completes at once one that
   // is unfolding.

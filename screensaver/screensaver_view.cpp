@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "figure/figure_picture.h"
 #include "image/figure_image.h"
 
 // QWindow has a RasterSurface of its own, an enumerator.
@@ -52,8 +53,7 @@ void ScreensaverView::Fit(QSize size) {
   update();
   if (surface_ && surface_->Scale() == scale) return;
   try {
-    auto surface = std::make_unique<Surface>(Surface::kSize, Surface::kSize, scale);
-    (void)surface->SetFillSolid();
+    std::unique_ptr<Surface> surface = tavelune::FigureSurface(scale);
     player_.PaintAgain(*surface);
     surface_ = std::move(surface);
   } catch (const std::bad_alloc&) {

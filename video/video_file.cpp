@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "figure/figure_picture.h"
 #include "figure/unfolding_figure.h"
 #include "keeping/safe_output.h"
 #include "surface/raster_surface.h"
@@ -23,26 +24,26 @@ class Frames {
  public:
   explicit Frames(const VideoRequest& request)
       : side_(VideoSide(request)),
-        surface_(RasterSurface::kSize, RasterSurface::kSize, side_ / double(RasterSurface::kSize)),
+        surface_(FigureSurface(side_ / double(RasterSurface::kSize))),
         schedule_(UnfoldingFigure::kSteps, request.fps, request.watch_seconds, request.hold_seconds),
         figure_(request.figure) {}
 
-  bool Start() {
+  // From the first frame again, on a black surface.
+  void Start() {
     unfolding_ = std::make_unique<UnfoldingFigure>(figure_);
-    return surface_.SetBackColor(ComposeColor(0, 0, 0)) == Status::kOk && surface_.SetFillSolid() == Status::kOk &&
-           surface_.Clear() == Status::kOk;
+    (void)surface_->Clear();
   }
   const std::uint32_t* At(long frame) {
-    unfolding_->PaintUpTo(schedule_.StepsAt(frame), surface_);
-    return surface_.Bits();
+    unfolding_->PaintUpTo(schedule_.StepsAt(frame), *surface_);
+    return surface_->Bits();
   }
-  int Side() const { return surface_.Width(); }
-  std::size_t Pixels() const { return std::size_t(surface_.Width()) * surface_.Height(); }
+  int Side() const { return surface_->Width(); }
+  std::size_t Pixels() const { return std::size_t(surface_->Width()) * surface_->Height(); }
   const VideoSchedule& Schedule() const { return schedule_; }
 
  private:
   int side_;
-  RasterSurface surface_;
+  std::unique_ptr<RasterSurface> surface_;
   VideoSchedule schedule_;
   CodedFigure figure_;
   std::unique_ptr<UnfoldingFigure> unfolding_;
@@ -56,14 +57,14 @@ VideoOutcome Encode(const VideoRequest& request, const VideoSink& sink, const Vi
   std::vector<std::uint8_t> indices;
   const bool indexed = std::string_view(request.format->encoder) == "gif";
   if (indexed) {
-    if (!frames.Start()) return {VideoOutcome::kFailed, "the surface could not be prepared"};
+    frames.Start();
     const long last = frames.Schedule().UnfoldingFrames();
     for (long frame = 0; frame <= last; frame += kPaletteFrameStride) palette.Count(frames.At(frame), frames.Pixels());
     palette.Count(frames.At(last), frames.Pixels());
     palette.Choose();
     indices.resize(frames.Pixels());
   }
-  if (!frames.Start()) return {VideoOutcome::kFailed, "the surface could not be prepared"};
+  frames.Start();
   VideoEncoder encoder;
   VideoEncoder::Settings settings;
   settings.format = request.format;

@@ -15,6 +15,7 @@
 
 #include "figure/figure_code.h"
 #include "figure/figure_of_the_day.h"
+#include "figure/figure_picture.h"
 #include "figure/figure_player.h"
 #include "figure/parallel_painting.h"
 #include "runtime/runtime.h"
@@ -62,15 +63,10 @@ tavelune::RasterSurface* FreshSurface(double scale) {
     const double side = std::nearbyint(tavelune::RasterSurface::kSize * scale);
     // The surface's pixels and the page's bytes, four each, and room for the tables.
     if (!CanAllocate(static_cast<std::size_t>(side * side) * 8 + (std::size_t{4} << 20))) return nullptr;
-    shown.surface = std::make_unique<tavelune::RasterSurface>(tavelune::RasterSurface::kSize,
-                                                              tavelune::RasterSurface::kSize, scale);
+    shown.surface = tavelune::FigureSurface(scale);
   }
-  tavelune::RasterSurface& surface = *shown.surface;
-  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed ||
-      surface.SetFillSolid() == Status::kFailed) {
-    return nullptr;
-  }
-  return &surface;
+  (void)shown.surface->Clear();
+  return shown.surface.get();
 }
 
 // 0xffRRGGBB pixels as the R, G, B, A bytes a canvas takes, four at a time or one.

@@ -4,25 +4,30 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 
+#include "figure/figure_picture.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
 
-QString SaveFigure(const tavelune::RasterSurface& surface, const std::optional<std::string>& code, const QString& path) {
-  return WritePng(FigureImage(surface, code), path);
+QImage KeptImage(const tavelune::CodedFigure& figure, double scale) {
+  return FigureImage(*tavelune::PaintedFigure(figure, scale), figure.Code());
 }
 
-QString SaveFigureAs(QWidget* parent, const tavelune::RasterSurface& surface, const std::optional<std::string>& code) {
+QString SaveFigure(const tavelune::CodedFigure& figure, double scale, const QString& path) {
+  return WritePng(KeptImage(figure, scale), path);
+}
+
+QString SaveFigureAs(QWidget* parent, const tavelune::CodedFigure& figure, double scale) {
   QFileDialog dialog(parent, QWidget::tr("Save As"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(QWidget::tr("PNG images (*.png)"));
   dialog.setDefaultSuffix("png");
-  dialog.selectFile(QString("tavelune-%1.png").arg(QString::fromStdString(code.value_or("figure"))));
+  dialog.selectFile(QString("tavelune-%1.png").arg(QString::fromStdString(figure.Code())));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return SaveFigure(surface, code, dialog.selectedFiles().constFirst());
+  return SaveFigure(figure, scale, dialog.selectedFiles().constFirst());
 }
 
-void CopyFigure(const tavelune::RasterSurface& surface, const std::optional<std::string>& code) {
-  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(FigureImage(surface, code));
+void CopyFigure(const tavelune::CodedFigure& figure, double scale) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setImage(KeptImage(figure, scale));
 }
 
 void CopyCode(const std::optional<std::string>& code) {

@@ -71,13 +71,9 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
 void Form1::ConnectActions() {
   const WindowActions& a = *actions_;
   connect(a.CopyAction, &QAction::triggered, this, &Form1::CopyFigure);
+  connect(a.SaveAsAction, &QAction::triggered, this, &Form1::SaveFigureAs);
   connect(a.CopyCodeAction, &QAction::triggered, this, [this] { CopyCode(FigureCode()); });
-  connect(a.SaveAsAction, &QAction::triggered, this, [this] {
-    if (const QString failure = SaveFigureAs(this, Picture1->Surface(), FigureCode()); !failure.isEmpty()) ReportFailure(failure);
-  });
-  connect(a.ExportVideoAction, &QAction::triggered, this, [this] {
-    if (const auto& figure = player_.Player().Figure()) ExportVideo(this, *figure, player_.Player().WatchSeconds());
-  });
+  connect(a.ExportVideoAction, &QAction::triggered, this, &Form1::ExportShownVideo);
   connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
   connect(a.WatchAction, &QAction::triggered, this, [this](bool on) {
     const double seconds = on ? WindowActions::kWatchSecondsFromMenu : 0;
@@ -126,8 +122,9 @@ void Form1::Form_Load() {
   // The first figure is painted at the screen's own pixel density.
   if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1->Adopt(Picture1->NewSurface(Picture1->WantedScale()));
   auto& surface = Picture1->Surface();
-  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == Status::kFailed) return ReportFailure(tr("The surface could not be made black."));
-  if (surface.SetFillSolid() == Status::kFailed) return ReportFailure(tr("The surface could not be set to fill its circles."));
+  // Neither can fail on a raster surface; the figures' discs are filled, on black.
+  (void)surface.SetBackColor(tavelune::ComposeColor(0, 0, 0));
+  (void)surface.SetFillSolid();
   const std::optional<tavelune::CodedFigure> first = first_figure_;
   player_.Play([first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
 }
@@ -138,7 +135,7 @@ void Form1::Command1_Click() { player_.Play(&FigurePlayer::New); }
 // figure, whole, is painted away.
 void Form1::Picture1_Frame() {
   if (player_.Painting()) return;  // asked for again once the figure is shown
-  if (player_.Player().Unfolding()) return player_.PlayHere(&FigurePlayer::Frame);
+  if (player_.Shown().unfolding) return player_.PlayHere(&FigurePlayer::Frame);
   player_.Play(&FigurePlayer::Frame);
 }
 
@@ -149,10 +146,7 @@ void Form1::Watch(double seconds) {
 }
 
 void Form1::Slideshow(double seconds) {
-  player_.WhenIdle([this, seconds] {
-    player_.Player().Slideshow(seconds, player_.Now());
-    Answered({});
-  });
+  player_.Tell([seconds](FigurePlayer& player, double now) { player.Slideshow(seconds, now); });
 }
 
 void Form1::RestoreChoices() {
@@ -168,8 +162,8 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   if (answer.fault == FigurePlayer::Fault::kNotCleared) ReportFailure(tr("The surface could not be cleared."));
   if (answer.fault == FigurePlayer::Fault::kNoSeed) ReportFailure(tr("The figure could not be seeded from the clock."));
   const WindowActions& a = *actions_;
-  const FigurePlayer& player = player_.Player();
-  shown_code_ = player.Figure() ? std::optional(player.Figure()->Code()) : std::nullopt;
+  const FigurePlayer::Shown& shown = player_.Shown();
+  shown_code_ = shown.figure ? std::optional(shown.figure->Code()) : std::nullopt;
   const std::optional<std::string> code = shown_code_;
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
@@ -180,12 +174,12 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   }
   a.FavouriteAction->setChecked(code && kept_.IsFavourite(*code));
   if (answer.new_figure && code) kept_.Shown(*code);
-  a.PreviousAction->setEnabled(player.CanGoBack());
-  a.NextAction->setEnabled(player.CanGoForward());
-  a.WatchAction->setChecked(player.WatchSeconds() > 0);
-  a.SlideshowAction->setChecked(player.SlideshowSeconds() > 0);
+  a.PreviousAction->setEnabled(shown.can_go_back);
+  a.NextAction->setEnabled(shown.can_go_forward);
+  a.WatchAction->setChecked(shown.watch_seconds > 0);
+  a.SlideshowAction->setChecked(shown.slideshow_seconds > 0);
   if (answer.painted) Picture1->update();
-  const double wait = player.NextCall() - player_.Now();
+  const double wait = shown.next_call - player_.Now();
   if (!loaded_ || player_.Painting() || !std::isfinite(wait)) return next_call_.stop();
   next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
@@ -256,9 +250,31 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // it had come.
 void Form1::Picture1_DensityChanged(double scale) { player_.PaintAgainAt(scale); }
 
-QString Form1::SaveFigure(const QString& path) const { return ::SaveFigure(Picture1->Surface(), FigureCode(), path); }
+// What is kept is the figure shown when the user asked, painted whole from its code at the
+// surface's pixels, whatever is shown once a dialog closes.
+QString Form1::SaveFigure(const QString& path) const {
+  const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure;
+  return figure ? ::SaveFigure(*figure, Picture1->Surface().Scale(), path) : tr("There is no figure to save.");
+}
 
-void Form1::CopyFigure() const { ::CopyFigure(Picture1->Surface(), FigureCode()); }
+void Form1::SaveFigureAs() {
+  const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure;
+  if (!figure) return;
+  if (const QString failure = ::SaveFigureAs(this, *figure, Picture1->Surface().Scale()); !failure.isEmpty()) {
+    ReportFailure(failure);
+  }
+}
+
+void Form1::CopyFigure() const {
+  if (const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure) {
+    ::CopyFigure(*figure, Picture1->Surface().Scale());
+  }
+}
+
+void Form1::ExportShownVideo() {
+  const tavelune::FigurePlayer::Shown shown = player_.Shown();
+  if (shown.figure) ExportVideo(this, *shown.figure, shown.watch_seconds);
+}
 
 void Form1::ShowAbout() {
   QMessageBox::about(this, tr("About tavelune"),

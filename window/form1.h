@@ -43,13 +43,15 @@ class Form1 : public QWidget {
   // The code of the figure on the surface; nothing while there is none.
   std::optional<std::string> FigureCode() const;
   // The directions the next figure starts from.
-  const tavelune::Directions& Directions() const { return player_.Player().directions(); }
+  const tavelune::Directions& Directions() const { return player_.Shown().directions; }
   // The figure again at the screen's new pixel density: the same discs, the directions
   // left as they are.
   void Picture1_DensityChanged(double scale);
   // Writes the figure as PNG at the surface's device pixels; returns what went wrong, or nothing.
   QString SaveFigure(const QString& path) const;
+  void SaveFigureAs();
   void CopyFigure() const;
+  void ExportShownVideo();
 
   // Each figure unfolds over `seconds`; 0 paints each at once, as the window always has.
   void Watch(double seconds);
@@ -66,9 +68,9 @@ class Form1 : public QWidget {
   // A whole figure is being painted, off the window's thread; what the user asks for
   // meanwhile is done, in order, once it is shown.
   bool Painting() const { return player_.Painting(); }
-  bool Unfolding() const { return player_.Player().Unfolding(); }
+  bool Unfolding() const { return player_.Shown().unfolding; }
   // How many of the unfolding figure's steps are painted.
-  long UnfoldedSteps() const { return player_.Player().Steps(); }
+  long UnfoldedSteps() const { return player_.Shown().steps; }
   const WindowActions& Actions() const { return *actions_; }
 
   // The figure shown, at once or unfolding, as the newest of the history.

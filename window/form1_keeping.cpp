@@ -63,7 +63,7 @@ void Form1::ConnectKeeping() {
     QMessageBox::information(this, tr("Paste Code"), tr("The clipboard holds no figure code."));
   });
   connect(a.WallpaperAction, &QAction::triggered, this, [this] {
-    const std::optional<CodedFigure>& figure = player_.Player().Figure();
+    const std::optional<CodedFigure> figure = player_.Shown().figure;
     if (!figure) return;
     const QScreen* screen = this->screen();
     const QSize pixels = screen->size() * screen->devicePixelRatio();
@@ -95,7 +95,7 @@ void Form1::OpenFigureFile(const QString& path) {
 }
 
 void Form1::SlideshowOfFavourites() {
-  player_.WhenIdle([this] { player_.Player().Playlist(kept_.FavouriteFigures()); });
+  player_.Tell([figures = kept_.FavouriteFigures()](FigurePlayer& player, double) { player.Playlist(figures); });
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) {

@@ -20,6 +20,7 @@
 #include "figure/draw_figure.h"
 #include "figure/figure_code.h"
 #include "figure/figure_fakes.h"
+#include "figure/figure_picture.h"
 #include "figure/unfolding_figure.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
@@ -353,6 +354,29 @@ class Form1Test : public QObject {
     const Directions left = RepaintFigure(start, atOnce);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(atOnce));
     QVERIFY(form.Directions() == left);
+  }
+
+  // Half unfolded on the screen, what is saved or copied is the whole figure its code names.
+  void whatIsKeptIsTheWholeFigureOfItsCodeWhileItUnfolds() {
+    testing::FixedClock clock;
+    Pcg32Source random;
+    double now = 0;
+    Form1 form({clock, random});
+    form.SetSteadyClock([&now] { return now; });
+    form.Watch(5);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Settle(form);
+    now = 1.5;
+    form.Picture1_Frame();
+    QVERIFY(form.Unfolding());
+    const QImage whole = ImageOf(*PaintedFigure(*DecodeFigure(*form.FigureCode()), 1)).copy();
+    QVERIFY(form.Picture1->Image() != whole);
+    QTemporaryDir dir;
+    QCOMPARE(form.SaveFigure(dir.filePath("kept.png")), QString());
+    QVERIFY(QImage(dir.filePath("kept.png")).convertToFormat(QImage::Format_RGB32) == whole);
+    form.CopyFigure();
+    QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == whole);
   }
 
   // "new" while a figure unfolds: the rest is computed at once, so the next figure begins

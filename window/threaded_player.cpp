@@ -29,6 +29,14 @@ void ThreadedPlayer::WhenIdle(std::function<void()> action) {
   action();
 }
 
+void ThreadedPlayer::Tell(std::function<void(FigurePlayer&, double)> tell) {
+  WhenIdle([this, tell = std::move(tell)] {
+    tell(player_, Now());
+    shown_ = player_.Snapshot();
+    emit answered({});
+  });
+}
+
 void ThreadedPlayer::Play(Call call) { PlayOn(std::move(call), false); }
 
 void ThreadedPlayer::PaintAgainAt(double scale) {
@@ -72,6 +80,7 @@ void ThreadedPlayer::PlayOn(Call call, bool fresh_surface) {
 void ThreadedPlayer::Painted(FigurePlayer::Answer answer, const QString& failure) {
   painter_.join();
   if (answer.painted) back_ = picture_->Exchange(std::move(back_));
+  shown_ = player_.Snapshot();
   if (!failure.isEmpty()) emit failed(tr("Unexpected failure: %1").arg(failure));
   emit answered(answer);
   while (!pending_.empty() && !Painting()) {
@@ -89,5 +98,6 @@ void ThreadedPlayer::PlayHere(const Call& call) {
   } catch (const std::exception& e) {
     emit failed(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
   }
+  shown_ = player_.Snapshot();
   emit answered(answer);
 }

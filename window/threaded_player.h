@@ -16,7 +16,9 @@
 // The player as a window drives it without ever waiting for it: a call that may paint a
 // whole figure is made on a thread of its own, on a second surface that the picture box
 // shows once it is done; a call made meanwhile waits its turn, and the calls are made in
-// the order asked. Each call's answer comes as answered(), on the window's thread.
+// the order asked. Each call's answer comes as answered(), on the window's thread. The
+// window reads the show only through Shown(): what the screen shows, taken after each call,
+// never the player while a figure is being painted.
 class ThreadedPlayer : public QObject {
   Q_OBJECT
 
@@ -40,10 +42,12 @@ class ThreadedPlayer : public QObject {
   void PaintAgainAt(double scale);
   // Done at once, or, while a figure is being painted, once it is shown.
   void WhenIdle(std::function<void()> action);
+  // Tells the player something that paints nothing (the slideshow's pause, its playlist),
+  // once nothing is being painted; answered() follows.
+  void Tell(std::function<void(tavelune::FigurePlayer&, double now)> tell);
   bool Painting() const { return painter_.joinable(); }
-  // To be read, and told what does not paint, only while nothing is being painted.
-  tavelune::FigurePlayer& Player() { return player_; }
-  const tavelune::FigurePlayer& Player() const { return player_; }
+  // The show as the screen shows it.
+  const tavelune::FigurePlayer::Shown& Shown() const { return shown_; }
 
  signals:
   void answered(const tavelune::FigurePlayer::Answer& answer);
@@ -53,7 +57,8 @@ class ThreadedPlayer : public QObject {
   void PlayOn(Call call, bool fresh_surface);
   void Painted(tavelune::FigurePlayer::Answer answer, const QString& failure);
 
-  tavelune::FigurePlayer player_;
+  tavelune::FigurePlayer player_;  // touched by one thread at a time: the painter's while it runs
+  tavelune::FigurePlayer::Shown shown_;
   PictureBox* picture_;
   SteadyClock steady_;
   std::unique_ptr<tavelune::RasterSurface> back_;  // where the next figure is painted

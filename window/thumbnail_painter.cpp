@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-#include "figure/draw_figure.h"
+#include "figure/figure_picture.h"
 #include "figure/figure_code.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
@@ -12,14 +12,7 @@
 QImage Thumbnail(const std::string& code, int side) {
   const std::optional<tavelune::CodedFigure> figure = tavelune::DecodeFigure(code);
   if (!figure) return {};
-  using tavelune::RasterSurface;
-  RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, RasterSurface::ScaleToFit(side));
-  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == tavelune::Status::kFailed ||
-      surface.SetFillSolid() == tavelune::Status::kFailed) {
-    return {};
-  }
-  (void)tavelune::RepaintFigure(*figure, surface);
-  return ImageOf(surface).copy();
+  return ImageOf(*tavelune::PaintedFigure(*figure, tavelune::RasterSurface::ScaleToFit(side))).copy();
 }
 
 QString ThumbnailPainter::CacheFolder() {

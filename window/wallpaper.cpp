@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "figure/draw_figure.h"
+#include "figure/figure_picture.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
 #include "surface/raster_surface.h"
@@ -52,20 +52,14 @@ bool ThroughGnomesSettings(const QString& path) {
 }  // namespace
 
 QImage WallpaperImage(const tavelune::CodedFigure& figure, QSize screen) {
-  using tavelune::RasterSurface;
   const int side = std::min(screen.width(), screen.height());
-  RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, RasterSurface::ScaleToFit(side));
-  if (surface.SetBackColor(tavelune::ComposeColor(0, 0, 0)) == tavelune::Status::kFailed ||
-      surface.SetFillSolid() == tavelune::Status::kFailed) {
-    return {};
-  }
-  (void)tavelune::RepaintFigure(figure, surface);
+  const auto surface = tavelune::PaintedFigure(figure, tavelune::RasterSurface::ScaleToFit(side));
   QImage picture(screen, QImage::Format_RGB32);
   picture.fill(Qt::black);
   QPainter painter(&picture);
   // Drawn to fit only on a screen beyond the largest scale.
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect((screen.width() - side) / 2, (screen.height() - side) / 2, side, side), ImageOf(surface));
+  painter.drawImage(QRect((screen.width() - side) / 2, (screen.height() - side) / 2, side, side), ImageOf(*surface));
   return picture;
 }
 
