@@ -25,7 +25,8 @@ struct Number {
   bool whole = false;  // a count: no fraction
 };
 using WindowId = std::optional<unsigned long> ProgramOptions::*;
-using Store = std::variant<bool ProgramOptions::*, QString ProgramOptions::*, Number,
+// Nothing to keep: an option whose one effect is the front end it chooses.
+using Store = std::variant<std::monostate, bool ProgramOptions::*, QString ProgramOptions::*, Number,
                            std::optional<CodedFigure> ProgramOptions::*, WindowId>;
 
 struct Option {
@@ -91,7 +92,7 @@ const Option kOptions[] = {
     {"root", nullptr,
      QT_TRANSLATE_NOOP("Options", "As a screensaver: paint figures on the root window, or on the window that "
                                   "XSCREENSAVER_WINDOW names."),
-     Use(FrontEnd::kScreensaver), true, &ProgramOptions::root},
+     Use(FrontEnd::kScreensaver), true, {}},
     {"window-id", "ID",
      QT_TRANSLATE_NOOP("Options", "As a screensaver: paint figures on the X window ID (decimal or 0x hex), "
                                   "with --root or without."),
@@ -103,7 +104,7 @@ const Option kOptions[] = {
     {"add-to-screensaver", nullptr,
      QT_TRANSLATE_NOOP("Options", "Add tavelune to your list of xscreensaver's screensavers (~/.xscreensaver), "
                                   "keeping everything else in it as it is."),
-     Use(FrontEnd::kAddToScreensaver), true, &ProgramOptions::add_to_screensaver},
+     Use(FrontEnd::kAddToScreensaver), true, {}},
 };
 
 // Qt's own options, which the application object takes; whether each takes a value.

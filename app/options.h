@@ -24,7 +24,7 @@ struct ProgramOptions {
   bool version = false;
   QString png;
   std::optional<tavelune::CodedFigure> figure;
-  QString figure_file;  // a PNG that names the figure, read by FigureOfPngOption
+  QString figure_file;  // a PNG that names the figure, read once the program has its image readers
   bool favourites = false;
   std::optional<double> scale;
   std::optional<double> steps;
@@ -35,10 +35,8 @@ struct ProgramOptions {
   std::optional<double> watch;
   bool full_screen = false;
   std::optional<double> slideshow;
-  bool root = false;
   std::optional<unsigned long> window_id;
   bool show_code = false;
-  bool add_to_screensaver = false;
 };
 
 // Reads the program's own options, leaving Qt's own (-platform, -style, -display, …) to Qt;

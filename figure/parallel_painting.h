@@ -8,7 +8,7 @@
 namespace tavelune {
 
 // The figure that PaintFigure paints, with the same pixels, on the workers' cores, in one of
-// two ways that share one disc loop and leave the fill colour of the figure's last disc:
+// two ways that leave the fill colour of the figure's last disc:
 //
 // In layers: the figure's steps are cut into consecutive parts, one for each of the surface's
 // layers while there are workers; each worker paints its part's discs in order on a layer of

@@ -14,8 +14,6 @@ class RandomSource {
   virtual Status Reseed(float seed) = 0;
   // Uniform in [0, 1); never 1.
   virtual float Next() = 0;
-  // An independent source at the same state: it gives the same draws from here on.
-  virtual std::unique_ptr<RandomSource> Clone() const = 0;
 };
 
 // PCG32 (O'Neill's XSH-RR output on a 64-bit LCG): small, fast and statistically sound.
@@ -30,7 +28,6 @@ class Pcg32Source final : public RandomSource {
   // must still lead to different sequences. A seed that is not finite is refused.
   Status Reseed(float seed) override;
   float Next() override;
-  std::unique_ptr<RandomSource> Clone() const override { return std::make_unique<Pcg32Source>(*this); }
 
   std::uint64_t State() const { return state_; }
   std::uint64_t Stream() const { return increment_; }

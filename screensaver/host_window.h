@@ -19,7 +19,6 @@ class HostWindow : public QObject {
   static unsigned long RootOrDaemonWindow();
   ~HostWindow() override;
 
-  unsigned long Id() const { return id_; }
   // In device pixels.
   QSize Size() const { return size_; }
 

@@ -38,7 +38,8 @@ struct WindowActions {
   QAction* AboutAction;
   QAction* QuitAction;
 
-  // The picture's context menu, in order; null for a separator.
+  // The picture's context menu, in order, separators and the pauses' submenu among them;
+  // made anew at each call.
   QList<QAction*> ContextMenu() const;
 
  private:
