@@ -13,22 +13,16 @@
 #include "figure/stroke.h"
 #include "runtime/random_source.h"
 #include "runtime/rounding.h"
+#include "runtime/sanitizers.h"
 #include "surface/raster_surface.h"
 
 // Every allocation of this test program is counted, so that a test can tell that painting a
 // figure allocates nothing; ThreadSanitizer keeps operator new for itself.
-#if defined(__SANITIZE_THREAD__)
-#define TAVELUNE_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#define TAVELUNE_COUNTS_ALLOCATIONS !__has_feature(thread_sanitizer)
-#else
-#define TAVELUNE_COUNTS_ALLOCATIONS 1
-#endif
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // GCC takes malloc with free in them for one
 #endif
 static std::atomic<long> allocations{0};
-#if TAVELUNE_COUNTS_ALLOCATIONS
+#if !TAVELUNE_THREAD_SANITIZER
 void* operator new(std::size_t size) {
   ++allocations;
   if (void* p = std::malloc(size ? size : 1)) return p;
@@ -187,7 +181,7 @@ TEST(DrawFigure, GoesOnThroughEveryFailingSurfaceCall) {
 }
 
 TEST(DrawFigure, PaintsFiguresAfterTheFirstWithoutAllocating) {
-  if (!TAVELUNE_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
+  if (kThreadSanitizer) GTEST_SKIP() << "allocations are not counted under ThreadSanitizer";
   FixedClock clock;
   Pcg32Source random;
   RasterSurface surface;

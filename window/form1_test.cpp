@@ -23,6 +23,7 @@
 #include "figure/figure_picture.h"
 #include "figure/unfolding_figure.h"
 #include "image/figure_image.h"
+#include "runtime/sanitizers.h"
 #include "image/png_file.h"
 #include "window/form1.h"
 #include "window/open_window.h"
@@ -230,6 +231,7 @@ class Form1Test : public QObject {
 
   // A density whose image cannot be allocated keeps the last figure and says so.
   void aSurfaceThatCannotBeAllocatedKeepsTheLastFigure() {
+    if (kThreadSanitizer) QSKIP("ThreadSanitizer's allocator pays no heed to a limit on address space");
     OpenWindow window;
     Form1& form = window.form;
     QVERIFY(window.Open());

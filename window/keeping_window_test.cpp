@@ -126,6 +126,21 @@ class KeepingWindowTest : public QObject {
     QVERIFY(file.readAll().contains("\nNOT A CODE\n"));
   }
 
+  // A file damaged throughout is counted in one line, not listed line by line.
+  void manyDamagedLinesAreCounted() {
+    QDir().mkpath(data_.filePath("tavelune"));
+    QFile file(data_.filePath("tavelune/favourites.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("NOT A CODE\n").repeated(KeptFigures::kDamagedLinesNamed + 1));
+    file.close();
+    OpenWindow w;
+    BoxAnswerer boxes;
+    QVERIFY(w.Open());
+    w.form.Actions().FavouritesAction->trigger();
+    QTRY_COMPARE(boxes.shown.filter(QString("%1 lines of").arg(KeptFigures::kDamagedLinesNamed + 1)).size(), 1);
+    QCOMPARE(boxes.shown.filter("Line").size(), 0);
+  }
+
   // A list that cannot be written is kept for the run, and said once; a code on the
   // clipboard and a PNG that tavelune saved open their figures, and a PNG without a code says so.
   void unsavedListsPastedCodesAndOpenedFiles() {
@@ -136,7 +151,7 @@ class KeepingWindowTest : public QObject {
     QVERIFY(w.Open());
     w.form.Actions().FavouriteAction->trigger();
     QVERIFY(w.form.Actions().FavouriteAction->isChecked());
-    QTRY_VERIFY(boxes.shown.filter("until tavelune ends").size() == 1);
+    QTRY_VERIFY2(boxes.shown.filter("until tavelune ends").size() == 1, qPrintable(boxes.shown.join(" | ")));
     w.form.Command1_Click();
     QVERIFY(w.Settled());
     w.form.Actions().FavouriteAction->trigger();

@@ -1,6 +1,8 @@
 #include "window/kept_figures.h"
 
 #include <QDate>
+#include <QLocale>
+#include <utility>
 
 using tavelune::FigureEntry;
 using tavelune::FigureList;
@@ -30,6 +32,11 @@ void KeptFigures::TellDamage() {
   const std::vector<int> damaged = favourites_.DamagedLines();
   if (told_damage_ || damaged.empty()) return;
   told_damage_ = true;
+  // A few lines are named; a file damaged throughout is counted, in one line that fits a screen.
+  if (damaged.size() > kDamagedLinesNamed) {
+    return emit trouble(tr("%1 lines of %2 are not a figure code and a date; they are kept as they stand.")
+                            .arg(QLocale().toString(static_cast<qlonglong>(damaged.size())), FavouritesPath()));
+  }
   QStringList lines;
   for (const int line : damaged) lines << QString::number(line);
   emit trouble(tr("Line %1 of %2 is not a figure code and a date; it is kept as it stands.", nullptr,
@@ -43,10 +50,15 @@ void KeptFigures::Change(FigureStore& store, FigureList& list, const std::functi
     list = std::move(outcome.list);
   } else {
     change(list);  // kept for the run
-    if (!told_unsaved_) emit trouble(tr("%1. The list is kept until tavelune ends.").arg(QString::fromStdString(outcome.error)));
-    told_unsaved_ = true;
+    TellUnsaved(outcome.error);
   }
   emit changed();
+}
+
+// Marked as told first: the message may open a dialog, whose event loop may bring the next.
+void KeptFigures::TellUnsaved(const std::string& error) {
+  if (std::exchange(told_unsaved_, true)) return;
+  emit trouble(tr("%1. The list is kept until tavelune ends.").arg(QString::fromStdString(error)));
 }
 
 bool KeptFigures::ToggleFavourite(const std::string& code) {
@@ -68,10 +80,27 @@ void KeptFigures::RemoveFavourite(const std::string& code) {
 }
 
 void KeptFigures::Shown(const std::string& code) {
-  Change(recent_store_, recent_, [&](FigureList& list) {
-    list.Remove(code);  // the newest once, at the end
-    list.Add({code, Today(), {}});
+  auto change = [entry = FigureEntry{code, Today(), {}}](FigureList& list) {
+    list.Remove(entry.code);  // the newest once, at the end
+    list.Add(entry);
     list.KeepLast(kRecentLength);
     return true;
+  };
+  change(recent_);
+  emit changed();
+  ++recent_writes_;
+  writer_.Post([this, change] {
+    FigureStore::Outcome outcome = recent_store_.Change(change);
+    QMetaObject::invokeMethod(this, [this, outcome = std::move(outcome)] { RecentWritten(outcome); }, Qt::QueuedConnection);
   });
+}
+
+// The file as the last write left it, with what other windows added, once no later write is
+// on its way; where it could not be written, the list of this run stays.
+void KeptFigures::RecentWritten(const FigureStore::Outcome& outcome) {
+  --recent_writes_;
+  if (!outcome.error.empty()) return TellUnsaved(outcome.error);
+  if (recent_writes_ > 0) return;
+  recent_ = outcome.list;
+  emit changed();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "keeping/background_writer.h"
 #include "keeping/figure_list.h"
 #include "keeping/figure_store.h"
 
@@ -17,6 +18,7 @@ class KeptFigures : public QObject {
 
  public:
   static constexpr std::size_t kRecentLength = 200;
+  static constexpr std::size_t kDamagedLinesNamed = 5;
 
   explicit KeptFigures(const QString& folder = QString::fromStdString(tavelune::FigureStore::DataFolder()),
                        QObject* parent = nullptr);
@@ -33,6 +35,7 @@ class KeptFigures : public QObject {
   void AddFavourite(const tavelune::FigureEntry& entry);
   void RemoveFavourite(const std::string& code);
   // A figure shown: the newest of the recent ones, of which the last kRecentLength are kept.
+  // The file is written away from the caller's thread.
   void Shown(const std::string& code);
   QString FavouritesPath() const { return QString::fromStdString(favourites_store_.Path()); }
 
@@ -44,6 +47,8 @@ class KeptFigures : public QObject {
  private:
   void Change(tavelune::FigureStore& store, tavelune::FigureList& list,
               const std::function<bool(tavelune::FigureList&)>& change);
+  void RecentWritten(const tavelune::FigureStore::Outcome& outcome);
+  void TellUnsaved(const std::string& error);
   void Read();
   void TellDamage();
 
@@ -53,6 +58,8 @@ class KeptFigures : public QObject {
   tavelune::FigureList recent_;
   bool told_unsaved_ = false;
   bool told_damage_ = false;
+  int recent_writes_ = 0;  // posted and not yet answered
+  tavelune::BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
 // Today's date as the lists write it, YYYY-MM-DD.
