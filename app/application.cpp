@@ -53,7 +53,7 @@ void EndQuietlyWithTheDisplay(QtMsgType type, const QMessageLogContext& context,
 // The user's favourites, for a show of them alone; none where there are none or the list
 // cannot be read.
 std::vector<tavelune::CodedFigure> FavouriteFigures() {
-  return tavelune::FigureStore(tavelune::FigureStore::DataFolder() + '/' + tavelune::kFavouritesFile).Read().list.Figures();
+  return tavelune::FigureStore(tavelune::FigureStore::PathOf(tavelune::kFavouritesFile)).Read().list.Figures();
 }
 
 }  // namespace

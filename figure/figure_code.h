@@ -11,6 +11,10 @@
 
 namespace tavelune {
 
+// The key under which a kept file (a PNG's text chunk, a video's metadata) carries its
+// figure's code.
+inline constexpr char kFigureCodeKey[] = "tavelune:figure";
+
 // A figure code: eighteen letters and digits that hold everything needed to paint one
 // figure again, the random source's state at the figure's start and the four directions.
 // Crockford's base-32 alphabet (no I, L, O or U, so nothing reads as another character)

@@ -2,9 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QtEndian>
 #include <QString>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "image/png_code.h"
 
 namespace {
 constexpr double kDotsPerInch = 96;
@@ -29,7 +36,52 @@ namespace {
 
 QString Tr(const char* text) { return QCoreApplication::translate("FigureOfPng", text); }
 
-quint32 Big32(const char* bytes) { return qFromBigEndian<quint32>(bytes); }
+// A file or a pipe, read front to back; a file's skips are seeks, a pipe's are reads.
+class DescriptorReader final : public tavelune::ByteReader {
+ public:
+  DescriptorReader(int fd, bool seekable) : fd_(fd), seekable_(seekable) {}
+  bool Read(void* to, std::size_t count) override {
+    auto* at = static_cast<char*>(to);
+    while (count > 0) {
+      const ssize_t n = ::read(fd_, at, count);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at += n;
+      count -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool Skip(std::uint64_t count) override {
+    if (seekable_) {
+      struct stat status {};
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at < 0 || ::fstat(fd_, &status) != 0 || std::uint64_t(status.st_size - at) < count) return false;
+      return ::lseek(fd_, static_cast<off_t>(count), SEEK_CUR) >= 0;
+    }
+    char buffer[1 << 14];
+    for (; count > 0; count -= std::min<std::uint64_t>(count, sizeof buffer)) {
+      if (!Read(buffer, static_cast<std::size_t>(std::min<std::uint64_t>(count, sizeof buffer)))) return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  bool seekable_;
+};
+
+// Opened without waiting for a pipe's writer: a pipe with none reads as empty.
+int OpenForReading(const QString& path, struct stat& status) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &status) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
 
 }  // namespace
 
@@ -39,24 +91,22 @@ std::optional<tavelune::CodedFigure> FigureOfPng(const QString& path, QString* w
     if (why) *why = reason;
     return std::nullopt;
   };
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return refuse(Tr("%1 cannot be read: %2").arg(path, file.errorString()));
-  if (file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8)) return refuse(Tr("%1 is not a PNG image").arg(path));
-  for (;;) {
-    const QByteArray head = file.read(8);
-    if (head.size() < 8) return refuse(Tr("%1 is not a whole PNG image").arg(path));
-    const quint32 length = Big32(head.constData());
-    const QByteArray type = head.mid(4);
-    if (type == "IEND") break;
-    if (type != "tEXt" || length > 4096) {
-      if (!file.seek(file.pos() + qint64(length) + 4)) return refuse(Tr("%1 is not a whole PNG image").arg(path));
-      continue;
-    }
-    // The code has a check of its own: a damaged chunk's code is refused, whatever its CRC.
-    const QByteArray text = file.read(length);
-    if (text.size() != qsizetype(length) || file.read(4).size() != 4) return refuse(Tr("%1 is not a whole PNG image").arg(path));
-    if (!text.startsWith(QByteArray(kFigureCodeKey) + '\0')) continue;
-    if (auto figure = tavelune::DecodeFigure(text.mid(sizeof kFigureCodeKey).toStdString())) return figure;
+  struct stat status {};
+  const int fd = OpenForReading(path, status);
+  if (fd < 0) return refuse(Tr("%1 cannot be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+  if (!S_ISREG(status.st_mode) && !S_ISFIFO(status.st_mode)) {
+    ::close(fd);
+    return refuse(Tr("%1 is neither a file nor a pipe").arg(path));
+  }
+  DescriptorReader reader(fd, S_ISREG(status.st_mode));
+  tavelune::PngCodeFault fault = tavelune::PngCodeFault::kNone;
+  std::optional<tavelune::CodedFigure> figure = tavelune::FigureInPng(reader, &fault);
+  ::close(fd);
+  switch (fault) {
+    case tavelune::PngCodeFault::kNone: return figure;
+    case tavelune::PngCodeFault::kNotPng: return refuse(Tr("%1 is not a PNG image").arg(path));
+    case tavelune::PngCodeFault::kNotWhole: return refuse(Tr("%1 is not a whole PNG image").arg(path));
+    case tavelune::PngCodeFault::kNoCode: break;
   }
   return refuse(Tr("%1 holds no figure code: tavelune did not save it").arg(path));
 }

@@ -7,8 +7,7 @@
 #include "figure/figure_code.h"
 #include "surface/raster_surface.h"
 
-// The key of the PNG text chunk that carries a figure's code.
-inline constexpr char kFigureCodeKey[] = "tavelune:figure";
+using tavelune::kFigureCodeKey;
 
 // The surface's device pixels as an image, shared, not copied: valid while the surface is.
 QImage ImageOf(const tavelune::RasterSurface& surface);

@@ -1,6 +1,7 @@
 #include "keeping/figure_store.h"
 
 #include "keeping/safe_output.h"
+#include "keeping/user_folders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -78,19 +79,24 @@ FigureStore::FigureStore(std::string path, Flush flush, int (*lock)(int, int))
     : path_(std::move(path)), flush_(flush), lock_(lock) {}
 
 std::string FigureStore::DataFolder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return std::string(data) + "/tavelune";
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.local/share/tavelune";
+  const std::string data = DataHome();
+  return data.empty() ? data : data + "/tavelune";
+}
+
+std::string FigureStore::PathOf(const char* file) {
+  const std::string folder = DataFolder();
+  return folder.empty() ? folder : folder + '/' + file;
 }
 
 FigureStore::Outcome FigureStore::Read() const {
+  if (path_.empty()) return {FigureList(), kNoDataFolder};
   std::string text;
   if (!ReadAll(path_, text)) return {FigureList(), Failed("read", path_, errno)};
   return {FigureList::Parse(text), {}};
 }
 
 FigureStore::Outcome FigureStore::Change(const std::function<bool(FigureList&)>& change) {
+  if (path_.empty()) return {FigureList(), kNoDataFolder};
   const std::string folder = FolderOf(path_);
   if (!MakeFolders(folder)) {
     std::string error = Failed("make the folder", folder, errno);

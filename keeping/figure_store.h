@@ -27,8 +27,13 @@ class FigureStore {
   // `lock` takes the lock as flock(2) does: a seam for a disk without locking.
   explicit FigureStore(std::string path, Flush flush = Flush::kToDisk, int (*lock)(int, int) = ::flock);
 
-  // $XDG_DATA_HOME/tavelune, or ~/.local/share/tavelune.
+  // $XDG_DATA_HOME/tavelune, or ~/.local/share/tavelune; empty where there is neither, and a
+  // store of an empty path keeps nothing and says why.
   static std::string DataFolder();
+  // The file of that name there; empty where there is no data folder.
+  static std::string PathOf(const char* file);
+  static constexpr char kNoDataFolder[] =
+      "There is no folder for tavelune's lists: neither XDG_DATA_HOME nor HOME names one";
   const std::string& Path() const { return path_; }
 
   struct Outcome {

@@ -79,6 +79,9 @@ TEST(FigureStore, ReplacesTheFileWholeOrLeavesItAsItWas) {
   EXPECT_EQ(refused.list.Entries().size(), 2u) << "the list as it was, for the run";
   EXPECT_EQ(Slurp(path), before) << "no change without the lock";
 
+  FigureStore nowhere("");  // no data folder: neither XDG_DATA_HOME nor HOME
+  EXPECT_EQ(nowhere.Change(add(CodeOf(4))).error, FigureStore::kNoDataFolder);
+
   std::ofstream(folder.path + "/file") << "a file, not a folder";
   FigureStore unwritable(folder.path + "/file/favourites.txt");
   const FigureStore::Outcome outcome = unwritable.Change(add(CodeOf(5)));

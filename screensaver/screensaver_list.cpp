@@ -5,27 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <string_view>
+#include <strings.h>
+#include <utility>
 #include <vector>
 
 #include "keeping/safe_output.h"
+#include "keeping/user_folders.h"
+#include "screensaver/init_file.h"
 
 namespace {
 
-struct Line {
-  std::size_t begin, end;  // the line's text, without its newline
-};
-
-std::vector<Line> LinesOf(const std::string& text) {
-  std::vector<Line> lines;
-  for (std::size_t begin = 0; begin < text.size();) {
-    const std::size_t newline = text.find('\n', begin);
-    const std::size_t end = newline == std::string::npos ? text.size() : newline;
-    lines.push_back({begin, end});
-    begin = end + 1;
-  }
-  return lines;
-}
+namespace file = screensaver_file;
 
 std::string_view Trimmed(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t");
@@ -33,58 +25,72 @@ std::string_view Trimmed(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t") + 1 - first);
 }
 
-// The lines of the resource `programs` (or `*programs`, as app-defaults writes it): its
-// first line, and the one past the last that a backslash continues.
-struct Resource {
-  std::size_t first, end;
-};
-
-std::optional<Resource> ProgramsIn(const std::string& text, const std::vector<Line>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view line = Trimmed(std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin));
-    if (line.substr(0, 1) == "*") line.remove_prefix(1);
-    if (line.substr(0, 8) != "programs" || Trimmed(line.substr(8)).substr(0, 1) != ":") continue;
-    std::size_t end = i;
-    while (end < lines.size() && text.substr(lines[end].begin, lines[end].end - lines[end].begin).ends_with('\\')) ++end;
-    return Resource{i, std::min(end + 1, lines.size())};
-  }
-  return std::nullopt;
-}
-
-// The value of the resource as one string, the backslash-newlines taken out; its entries are
-// separated by the two characters \n.
-std::string ValueOf(const std::string& text, const std::vector<Line>& lines, Resource r) {
-  std::string value;
-  for (std::size_t i = r.first; i < r.end; ++i) {
-    std::string_view line = std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin);
-    if (i == r.first) line.remove_prefix(line.find(':') + 1);
-    if (line.ends_with('\\')) line.remove_suffix(1);
-    value += line;
-  }
-  return value;
-}
-
 bool ListsTavelune(const std::string& value) {
-  for (std::size_t begin = 0; begin <= value.size();) {
-    std::size_t end = value.find("\\n", begin);
-    if (end == std::string::npos) end = value.size();
-    if (IsTaveluneEntry(value.substr(begin, end - begin))) return true;
-    begin = end + 2;
+  for (const std::string& entry : file::EntriesOf(value)) {
+    if (IsTaveluneEntry(entry)) return true;
   }
   return false;
 }
 
-// The resource's lines with tavelune's entry after the last: where the last ends its entry
-// with \n, a backslash continues it onto the new line.
-std::string Appended(const std::string& text, const std::vector<Line>& lines, Resource r) {
-  const Line last = lines[r.end - 1];
-  std::string_view tail = Trimmed(std::string_view(text).substr(last.begin, last.end - last.begin));
-  const bool header_only = r.end - 1 == r.first && Trimmed(tail.substr(tail.find(':') + 1)).empty();
-  std::string joint = header_only ? "\t\\" : tail.ends_with("\\n") ? "\\" : "\\n\\";
-  std::string out = text.substr(0, last.end) + joint + "\n" + kScreensaverEntry;
-  if (last.end < text.size()) out += text.substr(last.end);
-  else out += "\n";
-  return out;
+// What xscreensaver reads of a file: every setting but the list, and the list's entries
+// (the system's where the file has none).
+struct Reading {
+  std::vector<std::pair<std::string, std::string>> others;
+  std::vector<std::string> programs;
+};
+
+Reading ReadingOf(const std::string& text, const std::vector<std::string>& system) {
+  const std::vector<file::Setting> settings = file::SettingsOf(text);
+  const file::Setting* programs = file::ProgramsOf(settings);
+  Reading reading{{}, programs ? file::EntriesOf(programs->value) : system};
+  for (const file::Setting& setting : settings) {
+    if (&setting != programs) reading.others.emplace_back(setting.key, setting.value);
+  }
+  return reading;
+}
+
+// Whether xscreensaver reads `after` as `before` with tavelune last in its list.
+bool TaveluneAddedLast(const std::string& before, const std::string& after, const std::vector<std::string>& system) {
+  Reading expected = ReadingOf(before, system);
+  expected.programs.push_back(file::EntriesOf(file::SettingsOf(std::string("x:") + kScreensaverEntry)[0].value)[0]);
+  const Reading got = ReadingOf(after, system);
+  return got.others == expected.others && got.programs == expected.programs;
+}
+
+// The list's lines with tavelune's entry after its last: where the list ends its last entry
+// with \n a backslash continues it onto the new line, else \n and a backslash; a backslash
+// at the very end of the file is made a continuation. The first that xscreensaver reads right.
+std::optional<std::string> Appended(const std::string& before, const std::string& text, const file::Setting& list,
+                                    const std::vector<std::string>& system) {
+  const std::string rest = list.end < text.size() ? text.substr(list.end) : "\n";
+  for (const char* joint : {list.value.empty() ? "\t\\" : "\\", "\\n\\", "", "\n\\n\\"}) {
+    std::string out = text.substr(0, list.end) + joint + "\n" + kScreensaverEntry + rest;
+    if (TaveluneAddedLast(before, out, system)) return out;
+  }
+  return std::nullopt;
+}
+
+// A key that a person meant as the list but that xscreensaver does not take for it.
+const file::Setting* MisnamedList(const std::vector<file::Setting>& settings) {
+  for (const file::Setting& setting : settings) {
+    std::string_view key = Trimmed(setting.key);
+    if (key.starts_with('*')) key.remove_prefix(1);
+    if (key.starts_with("XScreenSaver.")) key.remove_prefix(13);
+    if (key.size() == 8 && strncasecmp(key.data(), "programs", 8) == 0) return &setting;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> Refused(std::string* refusal, std::string why) {
+  *refusal = std::move(why);
+  return std::nullopt;
+}
+
+// The system's list, as a user's file writes it.
+std::optional<std::string> OwnCopy(const std::string& system, const file::Setting* list) {
+  if (!list) return std::nullopt;
+  const std::string raw = system.substr(list->begin, list->end - list->begin);
+  return "programs:" + raw.substr(raw.find(':') + 1) + "\n";
 }
 
 }  // namespace
@@ -106,30 +112,46 @@ bool IsTaveluneEntry(const std::string& entry) {
   return command == "tavelune";
 }
 
-std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& init, const std::string& system) {
-  if (init) {
-    const std::vector<Line> lines = LinesOf(*init);
-    const std::optional<Resource> programs = ProgramsIn(*init, lines);
-    if (!programs) {
-      // A file that sets no list takes the system's: that list, as the file's own, with tavelune.
-      std::optional<std::string> list = WithTaveluneListed(std::nullopt, system);
-      if (!list) return std::nullopt;
-      return *init + (init->empty() || init->ends_with('\n') ? "" : "\n") + *list;
+
+std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& init, const std::string& system,
+                                              std::string* refusal) {
+  std::string ignored;
+  if (!refusal) refusal = &ignored;
+  const std::vector<file::Setting> system_settings = file::SettingsOf(system);
+  const file::Setting* system_list = file::ProgramsOf(system_settings, true);
+  const std::vector<std::string> system_programs = system_list ? file::EntriesOf(system_list->value) : std::vector<std::string>();
+  const std::string before = init.value_or("");
+  const std::vector<file::Setting> settings = file::SettingsOf(before);
+  const file::Setting* list = file::ProgramsOf(settings);
+  if (list) {
+    if (ListsTavelune(list->value)) return before;
+    if (before.find('\r', list->begin) < list->end) {
+      return Refused(refusal, "its list's lines end in CR LF, which xscreensaver does not read as one list");
     }
-    if (ListsTavelune(ValueOf(*init, lines, *programs))) return init;
-    return Appended(*init, lines, *programs);
+    const std::string_view raw = std::string_view(before).substr(list->begin, list->end - list->begin);
+    if (!raw.ends_with('\\') && Trimmed(raw).ends_with('\\')) {
+      const auto line = list->first_line + std::count(raw.begin(), raw.end(), '\n');
+      return Refused(refusal, "line " + std::to_string(line) +
+                                  " ends in a backslash and a space, so xscreensaver ends the list there; remove the "
+                                  "space, then try again");
+    }
+    if (std::optional<std::string> out = Appended(before, before, *list, system_programs)) return out;
+    return Refused(refusal, "tavelune cannot be added to its list so that xscreensaver reads the rest as before");
   }
-  const std::vector<Line> lines = LinesOf(system);
-  const std::optional<Resource> programs = ProgramsIn(system, lines);
-  if (!programs) return std::nullopt;
-  std::string list;
-  for (std::size_t i = programs->first; i < programs->end; ++i) {
-    std::string_view line = std::string_view(system).substr(lines[i].begin, lines[i].end - lines[i].begin);
-    if (i == programs->first && line.substr(0, 1) == "*") line.remove_prefix(1);
-    list += std::string(line) + "\n";
+  if (const file::Setting* misnamed = MisnamedList(settings)) {
+    return Refused(refusal, "line " + std::to_string(misnamed->first_line) + " names the list \"" + misnamed->key +
+                                "\", which xscreensaver does not read: it reads \"programs:\"");
   }
-  if (ListsTavelune(ValueOf(system, lines, *programs))) return list;
-  return Appended(list, LinesOf(list), {0, programs->end - programs->first});
+  // A file that sets no list takes the system's: that list, as the file's own, with tavelune.
+  const std::optional<std::string> own = OwnCopy(system, system_list);
+  if (!own) return Refused(refusal, "neither it nor xscreensaver's own settings hold a list of screensavers; is xscreensaver installed?");
+  const std::string joined = before + (before.empty() || before.ends_with('\n') ? "" : "\n") + *own;
+  if (ListsTavelune(system_list->value)) return joined;
+  const std::vector<file::Setting> joined_settings = file::SettingsOf(joined);
+  if (const file::Setting* joined_list = file::ProgramsOf(joined_settings)) {
+    if (std::optional<std::string> out = Appended(before, joined, *joined_list, system_programs)) return out;
+  }
+  return Refused(refusal, "tavelune cannot be added to its list so that xscreensaver reads the rest as before");
 }
 
 namespace {
@@ -153,7 +175,11 @@ std::optional<std::string> Contents(const QString& path, QString& why) {
 }  // namespace
 
 ScreensaverListing AddTaveluneToScreensavers(QString init_path, const QString& system_path) {
-  if (init_path.isEmpty()) init_path = QDir::home().filePath(".xscreensaver");
+  if (init_path.isEmpty()) {
+    const std::string home = tavelune::HomeFolder();
+    if (home.empty()) return {false, Tr("HOME is not set, so there is no ~/.xscreensaver to add tavelune to.")};
+    init_path = QString::fromStdString(home) + "/.xscreensaver";
+  }
   const QFileInfo info(init_path);
   // A link's target is written, and the link kept.
   const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : init_path;
@@ -166,10 +192,10 @@ ScreensaverListing AddTaveluneToScreensavers(QString init_path, const QString& s
     if (!info.isWritable() || !(QFileInfo(target).permissions() & QFileDevice::WriteOwner)) return {false, Tr("%1 cannot be written: it is read-only").arg(init_path)};
   }
   const std::string system = QFileInfo::exists(system_path) ? Contents(system_path, why).value_or("") : "";
-  const std::optional<std::string> listed = WithTaveluneListed(init, system);
+  std::string refusal;
+  const std::optional<std::string> listed = WithTaveluneListed(init, system, &refusal);
   if (!listed) {
-    return {false, Tr("xscreensaver's list of screensavers is neither in %1 nor in %2: is xscreensaver installed?")
-                       .arg(init_path, system_path)};
+    return {false, Tr("Tavelune was not added to %1: %2.").arg(init_path, QString::fromStdString(refusal))};
   }
   if (listed == init) return {true, Tr("Tavelune is in xscreensaver's list already (%1).").arg(init_path)};
   if (const std::string failure = tavelune::WriteWholeFile(QFile::encodeName(init_path).toStdString(), *listed);

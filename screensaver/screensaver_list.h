@@ -14,10 +14,13 @@ inline constexpr char kScreensaverEntry[] = "\t\t\t\ttavelune --root\t\t\t\t    
 
 // The init file `init` with tavelune added at the end of its list, every other byte as it
 // was, so that the user's comments, order and choices stay, and `selected` still names the
-// same screensaver; the file unchanged where tavelune is listed already. Where there is no
-// init file, one with the system's list (app-defaults file `system`) and tavelune. Nothing
-// where neither has a list to add to.
-std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& init, const std::string& system);
+// same screensaver; the file unchanged where tavelune is listed already. Where the file sets
+// no list, the system's (app-defaults file `system`) becomes its own, with tavelune. The result
+// is read back as xscreensaver reads it: nothing, and why in `refusal`, where xscreensaver
+// would not read it as the same settings with tavelune last (a list of CR LF lines, a list
+// under a name xscreensaver does not read), or where there is no list at all.
+std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& init, const std::string& system,
+                                              std::string* refusal = nullptr);
 
 // Whether a list entry's command is tavelune's, however it is written (enabled or not,
 // with a visual, a name in quotes, or a path).

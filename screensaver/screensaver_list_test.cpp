@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "screensaver/init_file.h"
+
 namespace {
 
 // What xscreensaver's settings write, in short: comments, other settings, a list whose
@@ -68,6 +70,46 @@ TEST(ScreensaverList, TaveluneJoinsTheEndOfTheListOnceAndNothingElseChanges) {
     if (got) {
       EXPECT_EQ(WithTaveluneListed(got, c.system), got) << c.what << ": added twice";
     }
+  }
+}
+
+// Files as people leave them, each read back by xscreensaver's own rules: tavelune last in the
+// list it reads and every other setting as it was, or the file refused and left alone.
+TEST(ScreensaverList, WhatIsWrittenIsReadByXscreensaverWithTaveluneLast) {
+  using screensaver_file::EntriesOf;
+  using screensaver_file::ProgramsOf;
+  using screensaver_file::SettingsOf;
+  const struct {
+    const char* what;
+    std::string init;
+    std::vector<std::string> want;  // the list xscreensaver reads; empty where refused
+  } cases[] = {
+      {"the second of two lists holds", "programs: maze\nselected: 0\nprograms: qix \\n\\\n  pyro\n",
+       {"qix", "pyro", "tavelune --root"}},
+      {"a name in another case", "PROGRAMS: maze \\n\n", {"maze", "tavelune --root"}},
+      {"a continuation at the very end, without a newline", "programs: maze \\n\\", {"maze", "tavelune --root"}},
+      {"an entry continued within itself", "programs: maze \\\n  --root \\n\\\n  qix\n",
+       {"maze   --root", "qix", "tavelune --root"}},
+      {"CR LF lines", "programs:\t\\\r\n  maze \\n\\\r\n  qix\r\n", {}},
+      {"a backslash and a space", "programs: maze \\n\\ \n  qix \\n\n", {}},
+      {"*programs, which xscreensaver does not read", "*programs: maze\n", {}},
+      {"a blank before the colon", "programs\t: maze\n", {}},
+      {"a class before the name", "XScreenSaver.programs: maze\n", {}},
+  };
+  for (const auto& c : cases) {
+    std::string refusal;
+    const std::optional<std::string> got = WithTaveluneListed(c.init, kSystemFile, &refusal);
+    if (c.want.empty()) {
+      EXPECT_FALSE(got) << c.what;
+      EXPECT_FALSE(refusal.empty()) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.what << ": " << refusal;
+    const auto settings = SettingsOf(*got);
+    ASSERT_NE(ProgramsOf(settings), nullptr) << c.what;
+    EXPECT_EQ(EntriesOf(ProgramsOf(settings)->value), c.want) << c.what << "\n" << *got;
+    EXPECT_EQ(SettingsOf(*got).size(), SettingsOf(c.init).size()) << c.what;
+    EXPECT_EQ(WithTaveluneListed(got, kSystemFile), got) << c.what << ": added twice";
   }
 }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "figure/figure_code.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -18,7 +20,6 @@ namespace tavelune {
 namespace {
 
 constexpr int kIoBufferBytes = 1 << 16;
-constexpr char kCodeKey[] = "tavelune:figure";  // as in a PNG's text chunk
 
 std::string Said(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -44,13 +45,13 @@ std::vector<std::uint8_t> BytesOf(const std::string& text) { return {text.begin(
 // The code where the muxer has no metadata of its own: a PNG text chunk after the header's
 // first chunk, or a GIF comment after the screen's description and colour table.
 std::vector<std::uint8_t> PngTextChunk(const std::string& code) {
-  const std::string body = std::string("tEXt") + kCodeKey + '\0' + code;
+  const std::string body = std::string("tEXt") + kFigureCodeKey + '\0' + code;
   const auto crc = ~Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
   return BytesOf(Big32(static_cast<std::uint32_t>(body.size() - 4)) + body + Big32(crc));
 }
 
 std::vector<std::uint8_t> GifComment(const std::string& code) {
-  const std::string text = std::string(kCodeKey) + ' ' + code;  // well under a sub-block's 255 bytes
+  const std::string text = std::string(kFigureCodeKey) + ' ' + code;  // well under a sub-block's 255 bytes
   return BytesOf(std::string("\x21\xfe") + static_cast<char>(text.size()) + text + '\0');
 }
 

@@ -67,7 +67,9 @@ void Form1::ConnectKeeping() {
     if (!figure) return;
     const QScreen* screen = this->screen();
     const QSize pixels = screen->size() * screen->devicePixelRatio();
-    const WallpaperOutcome outcome = SetAsWallpaper(*figure, pixels, QString::fromStdString(tavelune::FigureStore::DataFolder()));
+    const std::string folder = tavelune::FigureStore::DataFolder();
+    if (folder.empty()) return ReportFailure(tr("%1.").arg(tavelune::FigureStore::kNoDataFolder));
+    const WallpaperOutcome outcome = SetAsWallpaper(*figure, pixels, QString::fromStdString(folder));
     QMessageBox box(outcome.set ? QMessageBox::Information : QMessageBox::Warning, tr("Set as Wallpaper"),
                     outcome.message, QMessageBox::Ok, this);
     box.exec();

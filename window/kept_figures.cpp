@@ -8,12 +8,21 @@ using tavelune::FigureEntry;
 using tavelune::FigureList;
 using tavelune::FigureStore;
 
+namespace {
+
+// No folder, no path: the store then keeps nothing and says why.
+std::string InFolder(const QString& folder, const char* file) {
+  return folder.isEmpty() ? std::string() : (folder + '/' + file).toStdString();
+}
+
+}  // namespace
+
 std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdString(); }
 
 KeptFigures::KeptFigures(const QString& folder, QObject* parent)
     : QObject(parent),
-      favourites_store_((folder + '/' + tavelune::kFavouritesFile).toStdString()),
-      recent_store_((folder + '/' + tavelune::kRecentFile).toStdString(), FigureStore::Flush::kLeftToTheSystem) {
+      favourites_store_(InFolder(folder, tavelune::kFavouritesFile)),
+      recent_store_(InFolder(folder, tavelune::kRecentFile), FigureStore::Flush::kLeftToTheSystem) {
   Read();
 }
 

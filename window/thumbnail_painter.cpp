@@ -1,12 +1,12 @@
 #include "window/thumbnail_painter.h"
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include "figure/figure_picture.h"
 #include "figure/figure_code.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
+#include "keeping/user_folders.h"
 #include "surface/raster_surface.h"
 
 QImage Thumbnail(const std::string& code, int side) {
@@ -16,7 +16,8 @@ QImage Thumbnail(const std::string& code, int side) {
 }
 
 QString ThumbnailPainter::CacheFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/tavelune/thumbnails";
+  const std::string cache = tavelune::CacheHome();
+  return cache.empty() ? QString() : QString::fromStdString(cache) + "/tavelune/thumbnails";
 }
 
 ThumbnailPainter::ThumbnailPainter(const QString& cache, QObject* parent)
@@ -25,12 +26,14 @@ ThumbnailPainter::ThumbnailPainter(const QString& cache, QObject* parent)
 // The picture kept for the code at that side; a null image where there is none, or a file
 // that is not whole.
 QImage ThumbnailPainter::Kept(const std::string& code, int side) const {
+  if (cache_.isEmpty()) return {};  // no home, no cache
   const QImage kept(QString("%1/%2/%3.png").arg(cache_).arg(side).arg(QString::fromStdString(code)));
   return kept.size() == QSize(side, side) ? kept.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 // Kept whole or not at all; a cache that cannot be written only costs the painting again.
 void ThumbnailPainter::Keep(const std::string& code, int side, const QImage& image) const {
+  if (cache_.isEmpty()) return;
   const QString folder = QString("%1/%2").arg(cache_).arg(side);
   if (QDir().mkpath(folder)) (void)WritePng(image, QString("%1/%2.png").arg(folder, QString::fromStdString(code)));
 }

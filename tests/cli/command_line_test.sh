@@ -133,3 +133,8 @@ HOME=$home "$app" --add-to-screensaver >stdout.txt 2>stderr.txt || status=$?
 [ "$status" -eq 1 ] && grep -q "read-only" stderr.txt || fail "a read-only ~/.xscreensaver gave status $status"
 ! grep -q tavelune "$home/.xscreensaver" || fail "the read-only file was changed"
 echo "refused with 1: a read-only ~/.xscreensaver ($(cat stderr.txt))"
+# Without HOME nothing is written at the root in its place: the missing home is said.
+status=0
+(cd "$home" && env -i "$app" --add-to-screensaver >stdout.txt 2>stderr.txt) || status=$?
+[ "$status" -eq 1 ] && grep -q "HOME" "$home/stderr.txt" && [ ! -e /.xscreensaver ] || fail "no HOME gave status $status"
+echo "refused with 1: no HOME ($(cat "$home/stderr.txt"))"

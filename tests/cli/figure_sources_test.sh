@@ -43,9 +43,17 @@ code=$("$app" --png saved.png --scale 0.5)
 echo "a PNG that tavelune saved paints its figure again"
 head -c 90 saved.png >broken.png  # cut inside the text chunk
 python3 -c "import zlib,struct; raw=b'\0\0\0\0'; c=lambda t,d: struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d)); open('plain.png','wb').write(b'\x89PNG\r\n\x1a\n'+c(b'IHDR',struct.pack('>IIBBBBB',1,1,8,2,0,0,0))+c(b'IDAT',zlib.compress(raw))+c(b'IEND',b''))"
-for file in plain.png broken.png missing.png; do
+mkfifo piped.png
+cat saved.png >piped.png &
+[ "$(timeout 20 "$app" --png again.png --figure piped.png --scale 0.5)" = "$code" ] || fail "a PNG through a pipe"
+echo "a PNG through a pipe paints its figure again"
+# Refused in bounded time: a pipe nobody writes, 2 GiB of zeros after a PNG's signature, a folder.
+mkfifo unwritten.png
+head -c 8 saved.png >sparse.png && truncate -s 2G sparse.png
+mkdir folder.png
+for file in plain.png broken.png missing.png unwritten.png sparse.png folder.png; do
   status=0
-  "$app" --png out.png --figure "$file" 2>said.txt || status=$?
+  timeout 20 "$app" --png out.png --figure "$file" 2>said.txt || status=$?
   [ "$status" -eq 2 ] && [ "$(wc -l <said.txt)" -eq 1 ] && [ ! -e out.png ] || fail "--figure $file: status $status, $(cat said.txt)"
   echo "--figure $file: $(cat said.txt)"
 done
