@@ -49,10 +49,13 @@ Reading ReadingOf(const std::string& text, const std::vector<std::string>& syste
   return reading;
 }
 
-// Whether xscreensaver reads `after` as `before` with tavelune last in its list.
-bool TaveluneAddedLast(const std::string& before, const std::string& after, const std::vector<std::string>& system) {
+// Whether xscreensaver reads `after` as `before`, with tavelune last in its list where asked.
+bool ReadsAs(const std::string& before, const std::string& after, const std::vector<std::string>& system,
+             bool tavelune_added) {
   Reading expected = ReadingOf(before, system);
-  expected.programs.push_back(file::EntriesOf(file::SettingsOf(std::string("x:") + kScreensaverEntry)[0].value)[0]);
+  if (tavelune_added) {
+    expected.programs.push_back(file::EntriesOf(file::SettingsOf(std::string("x:") + kScreensaverEntry)[0].value)[0]);
+  }
   const Reading got = ReadingOf(after, system);
   return got.others == expected.others && got.programs == expected.programs;
 }
@@ -65,7 +68,7 @@ std::optional<std::string> Appended(const std::string& before, const std::string
   const std::string rest = list.end < text.size() ? text.substr(list.end) : "\n";
   for (const char* joint : {list.value.empty() ? "\t\\" : "\\", "\\n\\", "", "\n\\n\\"}) {
     std::string out = text.substr(0, list.end) + joint + "\n" + kScreensaverEntry + rest;
-    if (TaveluneAddedLast(before, out, system)) return out;
+    if (ReadsAs(before, out, system, true)) return out;
   }
   return std::nullopt;
 }
@@ -145,10 +148,13 @@ std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& 
   // A file that sets no list takes the system's: that list, as the file's own, with tavelune.
   const std::optional<std::string> own = OwnCopy(system, system_list);
   if (!own) return Refused(refusal, "neither it nor xscreensaver's own settings hold a list of screensavers; is xscreensaver installed?");
-  const std::string joined = before + (before.empty() || before.ends_with('\n') ? "" : "\n") + *own;
-  if (ListsTavelune(system_list->value)) return joined;
+  std::string joined = before + (before.empty() || before.ends_with('\n') ? "" : "\n");
+  if (joined.ends_with("\\\n")) joined += '\n';  // a line that a backslash continues, ended by a blank one
+  joined += *own;
   const std::vector<file::Setting> joined_settings = file::SettingsOf(joined);
-  if (const file::Setting* joined_list = file::ProgramsOf(joined_settings)) {
+  if (ListsTavelune(system_list->value)) {
+    if (ReadsAs(before, joined, system_programs, false)) return joined;
+  } else if (const file::Setting* joined_list = file::ProgramsOf(joined_settings)) {
     if (std::optional<std::string> out = Appended(before, joined, *joined_list, system_programs)) return out;
   }
   return Refused(refusal, "tavelune cannot be added to its list so that xscreensaver reads the rest as before");

@@ -90,6 +90,8 @@ TEST(ScreensaverList, WhatIsWrittenIsReadByXscreensaverWithTaveluneLast) {
       {"a continuation at the very end, without a newline", "programs: maze \\n\\", {"maze", "tavelune --root"}},
       {"an entry continued within itself", "programs: maze \\\n  --root \\n\\\n  qix\n",
        {"maze   --root", "qix", "tavelune --root"}},
+      {"no list, and a last line that a backslash continues", "timeout: 0:10:00 \\\n",
+       {"maze --root", "- GL: \t\t\t\tsquirtorus --root", "tavelune --root"}},
       {"CR LF lines", "programs:\t\\\r\n  maze \\n\\\r\n  qix\r\n", {}},
       {"a backslash and a space", "programs: maze \\n\\ \n  qix \\n\n", {}},
       {"*programs, which xscreensaver does not read", "*programs: maze\n", {}},
@@ -108,7 +110,8 @@ TEST(ScreensaverList, WhatIsWrittenIsReadByXscreensaverWithTaveluneLast) {
     const auto settings = SettingsOf(*got);
     ASSERT_NE(ProgramsOf(settings), nullptr) << c.what;
     EXPECT_EQ(EntriesOf(ProgramsOf(settings)->value), c.want) << c.what << "\n" << *got;
-    EXPECT_EQ(SettingsOf(*got).size(), SettingsOf(c.init).size()) << c.what;
+    const bool had_list = ProgramsOf(SettingsOf(c.init)) != nullptr;
+    EXPECT_EQ(SettingsOf(*got).size(), SettingsOf(c.init).size() + (had_list ? 0 : 1)) << c.what;
     EXPECT_EQ(WithTaveluneListed(got, kSystemFile), got) << c.what << ": added twice";
   }
 }
