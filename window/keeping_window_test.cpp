@@ -73,11 +73,13 @@ class KeepingWindowTest : public QObject {
     w.form.Actions().FavouriteAction->trigger();
     QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
     w.form.Actions().FavouriteAction->trigger();
-    QFile file(data_.filePath("tavelune/favourites.txt"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
-    QCOMPARE(lines.size(), 3);
-    for (int i = 0; i < 3; ++i) QVERIFY(lines[i].startsWith(kCodes[i]));
+    // The file is written away from the window's thread.
+    auto lines = [this] {
+      QFile file(data_.filePath("tavelune/favourites.txt"));
+      return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>();
+    };
+    QTRY_COMPARE(lines().size(), 3);
+    for (int i = 0; i < 3; ++i) QVERIFY(lines()[i].startsWith(kCodes[i]));
 
     Gallery* gallery = w.form.OpenGallery();
     gallery->show();

@@ -21,8 +21,8 @@ std::string Today() { return QDate::currentDate().toString(Qt::ISODate).toStdStr
 
 KeptFigures::KeptFigures(const QString& folder, QObject* parent)
     : QObject(parent),
-      favourites_store_(InFolder(folder, tavelune::kFavouritesFile)),
-      recent_store_(InFolder(folder, tavelune::kRecentFile), FigureStore::Flush::kLeftToTheSystem) {
+      favourites_{FigureStore(InFolder(folder, tavelune::kFavouritesFile)), {}, 0},
+      recent_{FigureStore(InFolder(folder, tavelune::kRecentFile), FigureStore::Flush::kLeftToTheSystem), {}, 0} {
   Read();
 }
 
@@ -33,12 +33,13 @@ void KeptFigures::Reread() {
 
 void KeptFigures::Read() {
   // A list that cannot be read keeps what this run has.
-  if (FigureStore::Outcome read = favourites_store_.Read(); read.error.empty()) favourites_ = std::move(read.list);
-  if (FigureStore::Outcome read = recent_store_.Read(); read.error.empty()) recent_ = std::move(read.list);
+  for (Kept* kept : {&favourites_, &recent_}) {
+    if (FigureStore::Outcome read = kept->store.Read(); read.error.empty()) kept->list = std::move(read.list);
+  }
 }
 
 void KeptFigures::TellDamage() {
-  const std::vector<int> damaged = favourites_.DamagedLines();
+  const std::vector<int> damaged = favourites_.list.DamagedLines();
   if (told_damage_ || damaged.empty()) return;
   told_damage_ = true;
   // A few lines are named; a file damaged throughout is counted, in one line that fits a screen.
@@ -53,15 +54,28 @@ void KeptFigures::TellDamage() {
                    .arg(lines.join(", "), FavouritesPath()));
 }
 
-void KeptFigures::Change(FigureStore& store, FigureList& list, const std::function<bool(FigureList&)>& change) {
-  FigureStore::Outcome outcome = store.Change(change);
-  if (outcome.error.empty()) {
-    list = std::move(outcome.list);
-  } else {
-    change(list);  // kept for the run
-    TellUnsaved(outcome.error);
-  }
+// The change made to the list here at once, and to the file away from this thread: no work that
+// grows with the file's length waits on the window.
+void KeptFigures::Change(Kept& kept, std::function<bool(FigureList&)> change) {
+  change(kept.list);
   emit changed();
+  ++kept.writes;
+  writer_.Post([this, &kept, change = std::move(change)] {
+    FigureStore::Outcome outcome = kept.store.Change(change);
+    QMetaObject::invokeMethod(this, [this, &kept, outcome = std::move(outcome)] { Written(kept, outcome); },
+                              Qt::QueuedConnection);
+  });
+}
+
+// The file as the last write left it, with what other windows changed, once no later write is
+// on its way; where it could not be written, the list of this run stays.
+void KeptFigures::Written(Kept& kept, const FigureStore::Outcome& outcome) {
+  --kept.writes;
+  if (!outcome.error.empty()) return TellUnsaved(outcome.error);
+  if (kept.writes > 0) return;
+  kept.list = outcome.list;
+  emit changed();
+  if (&kept == &favourites_) TellDamage();
 }
 
 // Marked as told first: the message may open a dialog, whose event loop may bring the next.
@@ -80,36 +94,18 @@ bool KeptFigures::ToggleFavourite(const std::string& code) {
 }
 
 void KeptFigures::AddFavourite(const FigureEntry& entry) {
-  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Add(entry); });
-  TellDamage();
+  Change(favourites_, [entry](FigureList& list) { return list.Add(entry); });
 }
 
 void KeptFigures::RemoveFavourite(const std::string& code) {
-  Change(favourites_store_, favourites_, [&](FigureList& list) { return list.Remove(code); });
+  Change(favourites_, [code](FigureList& list) { return list.Remove(code); });
 }
 
 void KeptFigures::Shown(const std::string& code) {
-  auto change = [entry = FigureEntry{code, Today(), {}}](FigureList& list) {
+  Change(recent_, [entry = FigureEntry{code, Today(), {}}](FigureList& list) {
     list.Remove(entry.code);  // the newest once, at the end
     list.Add(entry);
     list.KeepLast(kRecentLength);
     return true;
-  };
-  change(recent_);
-  emit changed();
-  ++recent_writes_;
-  writer_.Post([this, change] {
-    FigureStore::Outcome outcome = recent_store_.Change(change);
-    QMetaObject::invokeMethod(this, [this, outcome = std::move(outcome)] { RecentWritten(outcome); }, Qt::QueuedConnection);
   });
-}
-
-// The file as the last write left it, with what other windows added, once no later write is
-// on its way; where it could not be written, the list of this run stays.
-void KeptFigures::RecentWritten(const FigureStore::Outcome& outcome) {
-  --recent_writes_;
-  if (!outcome.error.empty()) return TellUnsaved(outcome.error);
-  if (recent_writes_ > 0) return;
-  recent_ = outcome.list;
-  emit changed();
 }

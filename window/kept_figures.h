@@ -11,8 +11,9 @@
 
 // The figures the user keeps, as the window sees them: the favourites, and the figures shown
 // lately, across runs. Each list lives in a plain text file of the user's data folder, which
-// every window changes under a lock; where that file cannot be written, the list is kept for
-// the run and the user told once.
+// every window changes under a lock; a change is seen here at once and written away from the
+// caller's thread. Where that file cannot be written, the list is kept for the run and the
+// user told once.
 class KeptFigures : public QObject {
   Q_OBJECT
 
@@ -26,18 +27,17 @@ class KeptFigures : public QObject {
   // Both lists read afresh, for what other windows have changed; lines of the favourites that
   // are no entries are told, once a run.
   void Reread();
-  std::vector<tavelune::FigureEntry> Favourites() const { return favourites_.Entries(); }
-  std::vector<tavelune::FigureEntry> Recent() const { return recent_.Entries(); }
-  std::vector<tavelune::CodedFigure> FavouriteFigures() const { return favourites_.Figures(); }
-  bool IsFavourite(const std::string& code) const { return favourites_.Contains(code); }
+  std::vector<tavelune::FigureEntry> Favourites() const { return favourites_.list.Entries(); }
+  std::vector<tavelune::FigureEntry> Recent() const { return recent_.list.Entries(); }
+  std::vector<tavelune::CodedFigure> FavouriteFigures() const { return favourites_.list.Figures(); }
+  bool IsFavourite(const std::string& code) const { return favourites_.list.Contains(code); }
   // The figure added dated today, or taken away where it is one; whether it is one now.
   bool ToggleFavourite(const std::string& code);
   void AddFavourite(const tavelune::FigureEntry& entry);
   void RemoveFavourite(const std::string& code);
   // A figure shown: the newest of the recent ones, of which the last kRecentLength are kept.
-  // The file is written away from the caller's thread.
   void Shown(const std::string& code);
-  QString FavouritesPath() const { return QString::fromStdString(favourites_store_.Path()); }
+  QString FavouritesPath() const { return QString::fromStdString(favourites_.store.Path()); }
 
  signals:
   void changed();
@@ -45,20 +45,21 @@ class KeptFigures : public QObject {
   void trouble(const QString& message);
 
  private:
-  void Change(tavelune::FigureStore& store, tavelune::FigureList& list,
-              const std::function<bool(tavelune::FigureList&)>& change);
-  void RecentWritten(const tavelune::FigureStore::Outcome& outcome);
+  struct Kept {
+    tavelune::FigureStore store;
+    tavelune::FigureList list;
+    int writes;  // posted and not yet answered
+  };
+  void Change(Kept& kept, std::function<bool(tavelune::FigureList&)> change);
+  void Written(Kept& kept, const tavelune::FigureStore::Outcome& outcome);
   void TellUnsaved(const std::string& error);
   void Read();
   void TellDamage();
 
-  tavelune::FigureStore favourites_store_;
-  tavelune::FigureStore recent_store_;
-  tavelune::FigureList favourites_;
-  tavelune::FigureList recent_;
+  Kept favourites_;
+  Kept recent_;
   bool told_unsaved_ = false;
   bool told_damage_ = false;
-  int recent_writes_ = 0;  // posted and not yet answered
   tavelune::BackgroundWriter writer_;  // last: it finishes its writes before the rest goes
 };
 
