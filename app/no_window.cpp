@@ -40,11 +40,19 @@ int Flushed(int status) {
   return status;
 }
 
-// A name that asks for another image format than PNG is refused rather than given PNG
-// data under a misleading name. Pipes, devices and names without a suffix take PNG.
+// A name that asks for another format than PNG is refused rather than given PNG data under a
+// misleading name: whatever this system's image writers are, every usual image or video
+// suffix. Pipes, devices and names without a suffix, or with one no format claims, take PNG.
 QString WrongFormat(const QString& path) {
+  static const QByteArrayList kOtherFormats = {"jpg",  "jpeg", "jpe", "jfif", "gif", "bmp", "dib", "tif",  "tiff",
+                                               "webp", "ico",  "cur", "ppm",  "pgm", "pbm", "pnm", "xpm",  "xbm",
+                                               "svg",  "svgz", "avif", "heic", "heif", "jxl", "jp2", "tga", "qoi"};
   const QByteArray suffix = QFileInfo(path).suffix().toLower().toLatin1();
-  if (suffix.isEmpty() || suffix == "png" || !QImageWriter::supportedImageFormats().contains(suffix)) return {};
+  if (suffix.isEmpty() || suffix == "png") return {};
+  if (!kOtherFormats.contains(suffix) && !QImageWriter::supportedImageFormats().contains(suffix) &&
+      !tavelune::VideoFormatNamed(suffix.toStdString())) {
+    return {};
+  }
   return Tr("%1 would be a .%2 file, but tavelune writes PNG only: name it .png").arg(path, QString(suffix));
 }
 
@@ -125,6 +133,13 @@ int RunVideo(int argc, char** argv, const ProgramOptions& options) {
   request.watch_seconds = options.watch.value_or(request.watch_seconds);
   request.hold_seconds = options.hold.value_or(request.hold_seconds);
   request.fps = static_cast<int>(options.fps.value_or(request.fps));
+  if (request.fps > request.format->most_fps) {
+    Complain(Tr("--fps %1 is more than a %2 shows: at most %3 frames a second")
+                 .arg(request.fps)
+                 .arg(request.format->name)
+                 .arg(request.format->most_fps));
+    return kExitBadArguments;
+  }
   const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
   if (!figure) return kExitFailed;
   request.figure = *figure;

@@ -74,7 +74,7 @@ const Option kOptions[] = {
      QT_TRANSLATE_NOOP("Options", "With --video, show the whole figure SECONDS more at the end, from 0 to 600 "
                                   "(2)."),
      Use(FrontEnd::kVideo), false, Number{&ProgramOptions::hold, 0, 600}},
-    {"fps", "N", QT_TRANSLATE_NOOP("Options", "With --video, N frames a second, from 1 to 120 (30)."),
+    {"fps", "N", QT_TRANSLATE_NOOP("Options", "With --video, N frames a second, from 1 to 120, a GIF's to 100 (30)."),
      Use(FrontEnd::kVideo), false, Number{&ProgramOptions::fps, 1, 120, true}},
     {"format", "NAME",
      QT_TRANSLATE_NOOP("Options", "With --video, the format whatever the name's ending: mp4, webm, gif, apng or mkv."),

@@ -8,12 +8,12 @@ namespace tavelune {
 namespace {
 
 constexpr VideoFormat kFormats[] = {
-    {"mp4", "H.264", "mp4", "libx264", false, true, true},
-    {"webm", "VP9", "webm", "libvpx-vp9", false, true, true},
-    {"gif", "GIF", "gif", "gif", false, false, true},
+    {"mp4", "H.264", "mp4", "libx264", false, true, true, 120},
+    {"webm", "VP9", "webm", "libvpx-vp9", false, true, true, 120},
+    {"gif", "GIF", "gif", "gif", false, false, true, 100},
     // APNG writes its frame count into its header once every frame is written: a file only.
-    {"apng", "APNG", "apng", "apng", true, false, false},
-    {"mkv", "FFV1", "matroska", "ffv1", true, false, true},
+    {"apng", "APNG", "apng", "apng", true, false, false, 120},
+    {"mkv", "FFV1", "matroska", "ffv1", true, false, true, 120},
 };
 
 bool SameLetters(std::string_view a, std::string_view b) {

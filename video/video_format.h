@@ -14,6 +14,7 @@ struct VideoFormat {
   bool lossless;            // every frame decodes to the painted pixels exactly
   bool even_sides;          // chroma at half resolution: the sides must be even
   bool streams;             // can be written front to back into a pipe or a device
+  int most_fps;             // a GIF's delays are whole hundredths of a second
 };
 
 // The format a suffix names, any case; nothing for one that names none.

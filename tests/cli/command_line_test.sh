@@ -59,7 +59,7 @@ refused 2 --png bad.png stray
 refused 1 --png no/such/folder/bad.png
 refused 1 --png first.png/bad.png
 refused 2 --png a.png --png b.png
-refused 2 --png bad.jpg
+for name in bad.jpg bad.gif bad.tiff bad.webp bad.mp4; do refused 2 --png "$name"; done
 
 # Without a display: a plain word and a status, never Qt's abort and a core dump.
 without_display() {

@@ -102,6 +102,7 @@ done <<'TABLE'
 2|--video figure.avi
 2|--video figure.mp4 --fps 0
 2|--video figure.mp4 --fps 2.5
+2|--video figure.gif --fps 101
 2|--video figure.mp4 --watch 0
 2|--video figure.mp4 --scale 9
 2|--video -
