@@ -27,8 +27,14 @@ KeptFigures::KeptFigures(const QString& folder, QObject* parent)
 }
 
 void KeptFigures::Reread() {
-  Read();
-  TellDamage();
+  for (Kept* kept : {&favourites_, &recent_}) {
+    ++kept->writes;  // a read, taken back as a write's outcome is
+    writer_.Post([this, kept] {
+      FigureStore::Outcome outcome = kept->store.Read();
+      QMetaObject::invokeMethod(this, [this, kept, outcome = std::move(outcome)] { Written(*kept, outcome); },
+                                Qt::QueuedConnection);
+    });
+  }
 }
 
 void KeptFigures::Read() {

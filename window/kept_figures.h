@@ -24,8 +24,8 @@ class KeptFigures : public QObject {
   explicit KeptFigures(const QString& folder = QString::fromStdString(tavelune::FigureStore::DataFolder()),
                        QObject* parent = nullptr);
 
-  // Both lists read afresh, for what other windows have changed; lines of the favourites that
-  // are no entries are told, once a run.
+  // Both lists read afresh, away from the caller's thread, for what other windows have changed;
+  // changed() follows. Lines of the favourites that are no entries are told, once a run.
   void Reread();
   std::vector<tavelune::FigureEntry> Favourites() const { return favourites_.list.Entries(); }
   std::vector<tavelune::FigureEntry> Recent() const { return recent_.list.Entries(); }
