@@ -5,6 +5,7 @@
 
 #include "figure/draw_figure.h"
 #include "figure/figure_code.h"
+#include "figure/figure_of_the_day.h"
 #include "figure/figure_fakes.h"
 #include "runtime/random_source.h"
 #include "surface/raster_surface.h"
@@ -111,6 +112,33 @@ TEST(FigureCode, ReadsCodesAsPeopleTypeThem) {
     EXPECT_EQ(read->state, canonical->state) << typed;
     EXPECT_EQ(EncodeFigure(*read), "3XS0KHSY9M17BF6T10") << typed;
   }
+}
+
+// A figure named where people carry its code: a link, a line of a list, "today"; a wrong
+// check is told as one, also in a line.
+TEST(FigureCode, ReadsFiguresNamedWhereverTheirCodeStands) {
+  const struct {
+    const char* text;
+    CodeFault fault;
+  } cases[] = {
+      {"  3XS0KHSY9M17BF6T10\n", CodeFault::kNone},
+      {"https://tavelune.example/?watch=5#3XS0KHSY9M17BF6T10", CodeFault::kNone},
+      {"https://tavelune.example/#3xs0-khsy-9m17-bf6t-10", CodeFault::kNone},
+      {"3XS0KHSY9M17BF6T10 2026-12-12 The blue one", CodeFault::kNone},
+      {"3XS0KHSY9M17BF6T11 2026-12-12 The blue one", CodeFault::kCheck},
+      {"https://tavelune.example/#3XS0KHSY9M17BF6T1", CodeFault::kLength},
+      {"no code here at all", CodeFault::kLength},
+  };
+  for (const auto& c : cases) {
+    CodeFault fault = CodeFault::kNone;
+    const auto figure = FigureNamed(c.text, &fault);
+    EXPECT_EQ(fault, c.fault) << c.text;
+    EXPECT_EQ(figure.has_value(), c.fault == CodeFault::kNone) << c.text;
+    if (figure) {
+      EXPECT_EQ(EncodeFigure(*figure), "3XS0KHSY9M17BF6T10") << c.text;
+    }
+  }
+  EXPECT_EQ(FigureNamed("https://tavelune.example/#today"), FigureOfToday());
 }
 
 // Codes once given must paint the same figure in every later version. The codes below were

@@ -14,13 +14,47 @@ CodedFigure FigureOfTheDay(int year, int month, int day) {
   return CodedFigure{date * kGoldenRatio, Directions{}};
 }
 
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r\n") + 1 - first);
+}
+
+bool IsToday(std::string_view typed) {
+  return std::equal(typed.begin(), typed.end(), std::string_view("today").begin(), std::string_view("today").end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+}  // namespace
+
 std::optional<CodedFigure> FigureNamed(std::string_view typed, CodeFault* fault) {
-  const bool today = std::equal(typed.begin(), typed.end(), std::string_view("today").begin(),
-                                std::string_view("today").end(),
-                                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-  if (!today) return DecodeFigure(typed, fault);
-  if (fault) *fault = CodeFault::kNone;
-  return FigureOfToday();
+  typed = Trimmed(typed);
+  if (IsToday(typed)) {
+    if (fault) *fault = CodeFault::kNone;
+    return FigureOfToday();
+  }
+  CodeFault whole = CodeFault::kNone;
+  if (auto figure = DecodeFigure(typed, &whole)) {
+    if (fault) *fault = CodeFault::kNone;
+    return figure;
+  }
+  if (const std::size_t hash = typed.rfind('#'); hash != std::string_view::npos) {
+    return FigureNamed(typed.substr(hash + 1), fault);  // a link's fragment
+  }
+  // A line of a list: the code, then a date and a title. Its first word's fault is the one
+  // to tell, where the whole was only too long.
+  if (const std::size_t blank = typed.find_first_of(" \t"); blank != std::string_view::npos) {
+    CodeFault first = CodeFault::kNone;
+    if (auto figure = DecodeFigure(typed.substr(0, blank), &first)) {
+      if (fault) *fault = CodeFault::kNone;
+      return figure;
+    }
+    if (whole == CodeFault::kLength && first != CodeFault::kLength) whole = first;
+  }
+  if (fault) *fault = whole;
+  return std::nullopt;
 }
 
 CodedFigure FigureOfToday() {

@@ -15,8 +15,9 @@ CodedFigure FigureOfTheDay(int year, int month, int day);
 // The figure of the day that the clock's UTC date is.
 CodedFigure FigureOfToday();
 
-// The figure that typed text names: the figure of the day for "today", in any case, else the
-// figure of a code as people type it; nothing, and why, for text that names none.
+// The figure that text names as people carry it: the figure of the day for "today", in any
+// case; a code as people type it; a web link whose fragment is either (…/#CODE); a line of
+// a figure list (the code, then a date and a title). Nothing, and why, for text that names none.
 std::optional<CodedFigure> FigureNamed(std::string_view typed, CodeFault* fault = nullptr);
 
 }  // namespace tavelune

@@ -30,13 +30,19 @@ void FigurePlayer::Playlist(std::vector<CodedFigure> figures) {
   ShufflePlaylist();
 }
 
-// Fisher and Yates's shuffle, every order alike, for each round of the playlist.
+// Fisher and Yates's shuffle, every order alike, for each round of the playlist; where the
+// round would begin with the figure shown, that one trades places with another at random,
+// which leaves every order that does not begin with it alike.
 void FigurePlayer::ShufflePlaylist() {
-  for (std::size_t i = playlist_.size(); i > 1; --i) {
-    const auto j = std::min(i - 1, static_cast<std::size_t>(runtime_.random.Next() * static_cast<float>(i)));
-    std::swap(playlist_[i - 1], playlist_[j]);
+  for (std::size_t i = playlist_.size(); i > 1; --i) std::swap(playlist_[i - 1], playlist_[RandomBelow(i)]);
+  if (playlist_.size() > 1 && figure_ && playlist_[0].Code() == figure_->Code()) {
+    std::swap(playlist_[0], playlist_[1 + RandomBelow(playlist_.size() - 1)]);
   }
   next_in_playlist_ = 0;
+}
+
+std::size_t FigurePlayer::RandomBelow(std::size_t n) {
+  return std::min(n - 1, static_cast<std::size_t>(runtime_.random.Next() * static_cast<float>(n)));
 }
 
 std::optional<CodedFigure> FigurePlayer::Next() {
@@ -79,7 +85,13 @@ FigurePlayer::Answer FigurePlayer::Show(const CodedFigure& figure, DrawingSurfac
 
 FigurePlayer::Answer FigurePlayer::ShowOrNew(const std::optional<CodedFigure>& figure, DrawingSurface& surface,
                                              double now) {
-  return figure ? Show(*figure, surface, now) : New(surface, now);
+  if (figure) return Show(*figure, surface, now);
+  return playlist_.empty() ? New(surface, now) : ShowNextOfPlaylist(surface, now);
+}
+
+FigurePlayer::Answer FigurePlayer::ShowNextOfPlaylist(DrawingSurface& surface, double now) {
+  if (next_in_playlist_ == playlist_.size()) ShufflePlaylist();
+  return Show(playlist_[next_in_playlist_++], surface, now);
 }
 
 FigurePlayer::Answer FigurePlayer::Back(DrawingSurface& surface, double now) {
@@ -138,9 +150,7 @@ FigurePlayer::Answer FigurePlayer::Frame(DrawingSurface& surface, double now) {
     return Completed({Fault::kNone, true, false}, now);
   }
   if (now < NextCall()) return {};
-  if (playlist_.empty()) return New(surface, now);
-  if (next_in_playlist_ == playlist_.size()) ShufflePlaylist();
-  return Show(playlist_[next_in_playlist_++], surface, now);
+  return playlist_.empty() ? New(surface, now) : ShowNextOfPlaylist(surface, now);
 }
 
 double FigurePlayer::NextCall() const {

@@ -84,7 +84,7 @@ class FigurePlayer {
   Answer ShowPainted(const CodedFigure& figure, const Directions& left, double now);
   // The figure `figure`, painted at once or unfolding; it hands its directions on.
   Answer Show(const CodedFigure& figure, DrawingSurface& surface, double now);
-  // A new figure where `figure` is nothing.
+  // A new figure where `figure` is nothing; the playlist's next, where there is one.
   Answer ShowOrNew(const std::optional<CodedFigure>& figure, DrawingSurface& surface, double now);
   // The figures shown before and after this one, painted again at once. A figure shown
   // after going back drops those that stood ahead, as a browser does.
@@ -120,6 +120,8 @@ class FigurePlayer {
   void FinishUnfolding();
   void Remember();
   void ShufflePlaylist();
+  Answer ShowNextOfPlaylist(DrawingSurface& surface, double now);
+  std::size_t RandomBelow(std::size_t n);  // uniform in [0, n), n > 0
 
   Runtime runtime_;
   WorkerPool& workers_;

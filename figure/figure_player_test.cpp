@@ -158,29 +158,38 @@ TEST(FigurePlayer, ShowsACodesFigureAndSurvivesFailures) {
   EXPECT_EQ(surface.circles.size(), std::size_t(FigurePlayer::kSteps));
 }
 
-// A slideshow of favourites shows each once a round, each round in an order of the random
-// source's,
-// and goes on to new figures once the list is emptied.
+// A slideshow of favourites begins with one of them, shows each once a round, each round in
+// an order of the random source's, never the same twice in a row (where there are two or
+// more), and goes on to new figures once the list is emptied.
 TEST(FigurePlayer, ASlideshowOfChosenFiguresShowsEachOnceARoundThenNewOnes) {
-  std::vector<CodedFigure> chosen;
-  for (std::uint64_t state = 1; state <= 5; ++state) chosen.push_back(CodedFigure{state * 0x1234567ULL, {}});
-  Stage stage;
-  RecordingSurface surface;
-  stage.player.Slideshow(1, 0);
-  stage.player.Playlist(chosen);
-  std::vector<CodedFigure> shown;
-  for (int second = 1; second <= 10; ++second) {
-    ASSERT_TRUE(stage.player.Frame(surface, second).new_figure);
-    shown.push_back(*stage.player.Figure());
+  for (const std::uint64_t count : {1u, 2u, 5u}) {
+    SCOPED_TRACE(count);
+    std::vector<CodedFigure> chosen;
+    for (std::uint64_t state = 1; state <= count; ++state) chosen.push_back(CodedFigure{state * 0x1234567ULL, {}});
+    Stage stage;
+    RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, RasterSurface::kMinScale);
+    ASSERT_EQ(surface.SetFillSolid(), Status::kOk);
+    stage.player.Slideshow(1, 0);
+    stage.player.Playlist(chosen);
+    ASSERT_TRUE(stage.player.ShowOrNew(std::nullopt, surface, 0).new_figure);
+    std::vector<CodedFigure> shown{*stage.player.Figure()};
+    for (int second = 1; shown.size() < 8 * count; ++second) {
+      ASSERT_TRUE(stage.player.Frame(surface, second).new_figure);
+      shown.push_back(*stage.player.Figure());
+    }
+    for (std::size_t round = 0; round < shown.size(); round += count) {
+      for (const CodedFigure& figure : chosen) {
+        EXPECT_EQ(std::count(shown.begin() + round, shown.begin() + round + count, figure), 1) << round;
+      }
+    }
+    for (std::size_t i = 1; count > 1 && i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << i;
+    if (count == 5) {
+      EXPECT_NE(std::vector<CodedFigure>(shown.begin(), shown.begin() + 5), chosen) << "shuffled";
+    }
+    stage.player.Playlist({});
+    ASSERT_TRUE(stage.player.Frame(surface, 1000).new_figure);
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), *stage.player.Figure()), 0) << "a new figure again";
   }
-  for (const std::size_t round : {0u, 5u}) {
-    std::vector<CodedFigure> sorted(shown.begin() + round, shown.begin() + round + 5);
-    for (const CodedFigure& figure : chosen) EXPECT_EQ(std::count(sorted.begin(), sorted.end(), figure), 1);
-  }
-  EXPECT_NE(std::vector<CodedFigure>(shown.begin(), shown.begin() + 5), chosen) << "shuffled, not as listed";
-  stage.player.Playlist({});
-  ASSERT_TRUE(stage.player.Frame(surface, 11).new_figure);
-  EXPECT_EQ(std::count(chosen.begin(), chosen.end(), *stage.player.Figure()), 0) << "a new figure again";
 }
 
 }  // namespace

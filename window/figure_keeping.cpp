@@ -7,6 +7,7 @@
 #include "figure/figure_picture.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
+#include "window/kept_folders.h"
 
 QImage KeptImage(const tavelune::CodedFigure& figure, double scale) {
   return FigureImage(*tavelune::PaintedFigure(figure, scale), figure.Code());
@@ -21,9 +22,13 @@ QString SaveFigureAs(QWidget* parent, const tavelune::CodedFigure& figure, doubl
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(QWidget::tr("PNG images (*.png)"));
   dialog.setDefaultSuffix("png");
+  dialog.setDirectory(StartFolder("pictures", QStandardPaths::PicturesLocation));
   dialog.selectFile(QString("tavelune-%1.png").arg(QString::fromStdString(figure.Code())));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return SaveFigure(figure, scale, dialog.selectedFiles().constFirst());
+  const QString path = dialog.selectedFiles().constFirst();
+  const QString failure = SaveFigure(figure, scale, path);
+  if (failure.isEmpty()) RememberFolder("pictures", path);
+  return failure;
 }
 
 void CopyFigure(const tavelune::CodedFigure& figure, double scale) {

@@ -50,6 +50,7 @@ class Form1 : public QWidget {
   // Writes the figure as PNG at the surface's device pixels; returns what went wrong, or nothing.
   QString SaveFigure(const QString& path) const;
   void SaveFigureAs();
+  void PasteCode();
   void CopyFigure() const;
   void ExportShownVideo();
 

@@ -56,12 +56,7 @@ void Form1::ConnectKeeping() {
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), tr("PNG images (*.png)"));
     if (!path.isEmpty()) OpenFigureFile(path);
   });
-  connect(a.PasteCodeAction, &QAction::triggered, this, [this] {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QString text = clipboard ? clipboard->text().trimmed() : QString();
-    if (const std::optional<CodedFigure> figure = tavelune::DecodeFigure(text.toStdString())) return ShowFigure(*figure);
-    QMessageBox::information(this, tr("Paste Code"), tr("The clipboard holds no figure code."));
-  });
+  connect(a.PasteCodeAction, &QAction::triggered, this, &Form1::PasteCode);
   connect(a.WallpaperAction, &QAction::triggered, this, [this] {
     const std::optional<CodedFigure> figure = player_.Shown().figure;
     if (!figure) return;
@@ -74,6 +69,18 @@ void Form1::ConnectKeeping() {
                     outcome.message, QMessageBox::Ok, this);
     box.exec();
   });
+}
+
+// A code wherever it stands on the clipboard: as text (a code, a link, a line of a list), or
+// in a picture tavelune copied, which carries its code.
+void Form1::PasteCode() {
+  const QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard) return;
+  const QString carried = clipboard->image().text(kFigureCodeKey);
+  for (const QString& text : {clipboard->text(), carried}) {
+    if (const std::optional<CodedFigure> figure = tavelune::FigureNamed(text.toStdString())) return ShowFigure(*figure);
+  }
+  QMessageBox::information(this, tr("Paste Code"), tr("The clipboard holds no figure code."));
 }
 
 Gallery* Form1::OpenGallery() {
@@ -100,13 +107,18 @@ void Form1::SlideshowOfFavourites() {
   player_.Tell([figures = kept_.FavouriteFigures()](FigurePlayer& player, double) { player.Playlist(figures); });
 }
 
+// A dropped file is read, never taken: the drop is answered as a copy, whatever the source
+// proposes, since a file manager that is told "moved" deletes the user's file.
 void Form1::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedPng(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (DroppedPng(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
 void Form1::dropEvent(QDropEvent* event) {
   const QString path = DroppedPng(event->mimeData());
-  if (path.isEmpty()) return;
-  event->acceptProposedAction();
+  if (path.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
   OpenFigureFile(path);
 }

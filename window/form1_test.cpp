@@ -497,7 +497,8 @@ class Form1Test : public QObject {
   }
 
   // In full screen a click beside the figure paints a new one, as a click on it does, and a
-  // double click leaves full screen without painting; Ctrl+Q closes the window.
+  // double click leaves full screen without painting, as another enters it; Ctrl+Q closes
+  // the window.
   void fullScreenClicksAndTheKeyThatQuits() {
     OpenWindow window;
     Form1& form = window.form;
@@ -516,6 +517,9 @@ class Form1Test : public QObject {
     QTRY_VERIFY(!form.isFullScreen());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
     QCOMPARE(form.FigureCode(), second);
+    QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, form.Picture1->rect().center());
+    QTRY_VERIFY(form.isFullScreen());  // and back again
+    form.SetFullScreen(false);
     QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
     Settle(form);
     QTRY_VERIFY(!form.isVisible());

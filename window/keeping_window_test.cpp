@@ -5,6 +5,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -161,10 +165,19 @@ class KeepingWindowTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(boxes.shown.filter("until tavelune ends").size(), 1);
 
-    QGuiApplication::clipboard()->setText(QString("  %1 ").arg(kCodes[1]).toLower());
-    w.form.Actions().PasteCodeAction->trigger();
-    QVERIFY(w.Settled());
-    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[1]));
+    // A code wherever it stands: typed, in a link, in a line of a list, in a copied picture.
+    QImage copied = PaintedAt(kCodes[1], 50);
+    copied.setText(kFigureCodeKey, kCodes[1]);
+    const QString texts[] = {QString("  %1 ").arg(kCodes[1]).toLower(), QString("https://x.example/#%1").arg(kCodes[0]),
+                             QString("%1 2026-12-12 The blue one").arg(kCodes[2])};
+    const char* wanted[] = {kCodes[1], kCodes[0], kCodes[2], kCodes[1]};
+    for (int i = 0; i < 4; ++i) {
+      if (i < 3) QGuiApplication::clipboard()->setText(texts[i]);
+      if (i == 3) QGuiApplication::clipboard()->setImage(copied);
+      w.form.Actions().PasteCodeAction->trigger();
+      QVERIFY(w.Settled());
+      QCOMPARE(w.form.FigureCode(), std::optional<std::string>(wanted[i]));
+    }
     QGuiApplication::clipboard()->setText("no code");
     w.form.Actions().PasteCodeAction->trigger();
     QTRY_VERIFY(boxes.shown.filter("clipboard holds no figure code").size() == 1);
@@ -180,6 +193,25 @@ class KeepingWindowTest : public QObject {
     w.form.OpenFigureFile(plain);
     QTRY_VERIFY(boxes.shown.filter("tavelune did not save it").size() == 1);
     QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+
+    // A file dropped from a source that offers to move it is copied: opened, never taken.
+    w.form.ShowFigure(*DecodeFigure(kCodes[0]));
+    QVERIFY(w.Settled());
+    QMimeData dragged;
+    dragged.setUrls({QUrl::fromLocalFile(saved)});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(QPoint(10, 10), offered, &dragged, Qt::LeftButton, {});
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&w.form, &enter);
+    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(QPointF(10, 10), offered, &dragged, Qt::LeftButton, {});
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(&w.form, &drop);
+    QCOMPARE(drop.dropAction(), Qt::CopyAction);
+    QVERIFY(w.Settled());
+    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+    QVERIFY(QFile::exists(saved));
   }
 
   // The first screenful of a gallery of 500 favourites, and the memory with it open.

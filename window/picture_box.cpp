@@ -73,9 +73,11 @@ void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
+// Taken here, not passed on to the window, which would undo what the signal did.
 void PictureBox::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) emit doubleClicked();
-  QWidget::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  event->accept();
+  emit doubleClicked();
 }
 
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -11,14 +12,18 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 
 #include "surface/raster_surface.h"
 #include "video/video_format.h"
+#include "window/kept_folders.h"
 
 namespace {
 
 constexpr int kSmallestSide = 125;
+constexpr char kSideSetting[] = "export/side";
+constexpr char kSuffixSetting[] = "export/suffix";
 constexpr int kLargestSide = 4000;
 
 QString NameFilters() {
@@ -31,12 +36,15 @@ bool AskForVideo(QWidget* window, const tavelune::CodedFigure& figure, double wa
                  tavelune::VideoRequest& request, QString& path) {
   QDialog dialog(window);
   dialog.setWindowTitle(QWidget::tr("Export Video"));
-  auto* file = new QLineEdit(QString("tavelune-%1.mp4").arg(QString::fromStdString(figure.Code())));
+  QSettings settings;
+  const QString folder = StartFolder("videos", QStandardPaths::MoviesLocation);
+  const QString suffix = settings.value(kSuffixSetting, "mp4").toString();
+  auto* file = new QLineEdit(QDir(folder).filePath(QString("tavelune-%1.%2").arg(QString::fromStdString(figure.Code()), suffix)));
   file->setMinimumWidth(file->fontMetrics().horizontalAdvance(file->text() + "MMMM"));
   auto* browse = new QPushButton(QWidget::tr("Browse\u2026"));
   auto* side = new QSpinBox;
   side->setRange(kSmallestSide, kLargestSide);
-  side->setValue(tavelune::FigureSide(tavelune::VideoRequest::kDefaultScale));
+  side->setValue(settings.value(kSideSetting, tavelune::FigureSide(tavelune::VideoRequest::kDefaultScale)).toInt());
   side->setSuffix(QWidget::tr(" pixels"));
   auto* seconds = new QDoubleSpinBox;
   seconds->setRange(0.5, 600);
@@ -58,6 +66,7 @@ bool AskForVideo(QWidget* window, const tavelune::CodedFigure& figure, double wa
     if (!chosen.isEmpty()) file->setText(chosen);
   });
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    file->setText(CompletedPath(file->text(), folder, suffix));
     const tavelune::VideoFormat* format = tavelune::VideoFormatOfPath(QFile::encodeName(file->text()).toStdString());
     if (format) return dialog.accept();
     QMessageBox::warning(&dialog, QWidget::tr("Export Video"),
@@ -67,6 +76,9 @@ bool AskForVideo(QWidget* window, const tavelune::CodedFigure& figure, double wa
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted) return false;
   path = file->text();
+  settings.setValue(kSideSetting, side->value());
+  settings.setValue(kSuffixSetting, QFileInfo(path).suffix().toLower());
+  RememberFolder("videos", path);
   request.figure = figure;
   request.format = tavelune::VideoFormatOfPath(QFile::encodeName(path).toStdString());
   request.scale = side->value() / double(tavelune::RasterSurface::kSize);

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QUrl>
 #include <algorithm>
+#include <optional>
 
 #include "figure/figure_picture.h"
 #include "image/figure_image.h"
@@ -36,15 +37,24 @@ bool ThroughThePortal(const QString& path) {
   return reply.isValid();
 }
 
+// What gsettings printed, where it ran and exited 0; nothing otherwise.
+std::optional<QByteArray> Gsettings(const QStringList& arguments) {
+  QProcess gsettings;
+  gsettings.start("gsettings", arguments);
+  if (!gsettings.waitForFinished(kSettingsTimeoutMs) || gsettings.exitStatus() != QProcess::NormalExit ||
+      gsettings.exitCode() != 0) {
+    return std::nullopt;
+  }
+  return gsettings.readAllStandardOutput().trimmed();
+}
+
+// Set, then read back: without a session bus gsettings exits 0 having written nothing, and
+// only the value read back tells that the setting took.
 bool ThroughGnomesSettings(const QString& path) {
   const QString uri = QUrl::fromLocalFile(path).toString();
   for (const char* key : {"picture-uri", "picture-uri-dark"}) {
-    QProcess gsettings;
-    gsettings.start("gsettings", {"set", "org.gnome.desktop.background", key, uri});
-    if (!gsettings.waitForFinished(kSettingsTimeoutMs) || gsettings.exitStatus() != QProcess::NormalExit ||
-        gsettings.exitCode() != 0) {
-      return false;
-    }
+    if (!Gsettings({"set", "org.gnome.desktop.background", key, uri})) return false;
+    if (Gsettings({"get", "org.gnome.desktop.background", key}) != ("'" + uri + "'").toUtf8()) return false;
   }
   return true;
 }

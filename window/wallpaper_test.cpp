@@ -16,16 +16,19 @@ class WallpaperTest : public QObject {
   void throughThePortalElseGnomesSettingsElseTheFileIsNamed_data() {
     QTest::addColumn<bool>("portal");
     QTest::addColumn<int>("settingsStatus");  // of the stand-in gsettings; -1: there is none
+    QTest::addColumn<bool>("settingsKeep");   // whether it keeps what it is told, as without a bus it does not
     QTest::addColumn<bool>("set");
-    QTest::newRow("the portal") << true << 0 << true;
-    QTest::newRow("no portal, GNOME's settings") << false << 0 << true;
-    QTest::newRow("neither") << false << 1 << false;
-    QTest::newRow("no portal, no gsettings") << false << -1 << false;
+    QTest::newRow("the portal") << true << 0 << true << true;
+    QTest::newRow("no portal, GNOME's settings") << false << 0 << true << true;
+    QTest::newRow("neither") << false << 1 << true << false;
+    QTest::newRow("gsettings says yes and keeps nothing") << false << 0 << false << false;
+    QTest::newRow("no portal, no gsettings") << false << -1 << true << false;
   }
 
   void throughThePortalElseGnomesSettingsElseTheFileIsNamed() {
     QFETCH(bool, portal);
     QFETCH(int, settingsStatus);
+    QFETCH(bool, settingsKeep);
     QFETCH(bool, set);
     QTemporaryDir folder;
     const QString received = folder.filePath("received.png"), settingsLog = folder.filePath("gsettings.log");
@@ -33,7 +36,17 @@ class WallpaperTest : public QObject {
     if (settingsStatus >= 0) {
       QFile gsettings(folder.filePath("bin/gsettings"));
       QVERIFY(gsettings.open(QIODevice::WriteOnly));
-      gsettings.write(QString("#!/bin/sh\necho \"$*\" >>%1\nexit %2\n").arg(settingsLog).arg(settingsStatus).toUtf8());
+      // set SCHEMA KEY VALUE keeps the value in a file of the key's name; get SCHEMA KEY prints
+      // it. Shell builtins only: PATH holds this folder alone.
+      gsettings.write(QString("#!/bin/sh\necho \"$*\" >>%1\n"
+                              "case $1 in set) [ %3 = 1 ] && printf \"'%s'\\n\" \"$4\" >\"%4/$3\" ;; "
+                              "get) if [ -f \"%4/$3\" ]; then read -r v <\"%4/$3\"; echo \"$v\"; else echo \"''\"; fi ;; "
+                              "esac\nexit %2\n")
+                          .arg(settingsLog)
+                          .arg(settingsStatus)
+                          .arg(settingsKeep ? 1 : 0)
+                          .arg(folder.path())
+                          .toUtf8());
       gsettings.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("PATH", folder.filePath("bin").toLocal8Bit());
