@@ -40,7 +40,7 @@ std::optional<CodedFigure> FigureNamed(std::string_view typed, CodeFault* fault)
     if (fault) *fault = CodeFault::kNone;
     return figure;
   }
-  if (const std::size_t hash = typed.rfind('#'); hash != std::string_view::npos) {
+  if (const std::size_t hash = typed.rfind('#'); hash != std::string_view::npos && hash + 1 < typed.size()) {
     return FigureNamed(typed.substr(hash + 1), fault);  // a link's fragment
   }
   // A line of a list: the code, then a date and a title. Its first word's fault is the one

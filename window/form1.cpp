@@ -49,17 +49,15 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
   // Queued: the figure is painted again, and a failure told, outside the paint event.
   connect(Picture1, &PictureBox::densityChanged, this, &Form1::Picture1_DensityChanged, Qt::QueuedConnection);
-  connect(Picture1, &PictureBox::doubleClicked, this, [this] { SetFullScreen(!isFullScreen()); });
+  connect(Picture1, &PictureBox::doubleClicked, this, &Form1::ToggleFullScreen);
   connect(Picture1, &PictureBox::clicked, this, &Form1::FullScreenClicked);
-  connect(Picture1, &PictureBox::pointerMoved, this, [this] { layout_.PointerMoved(); });
+  connect(Picture1, &PictureBox::pointerMoved, this, &Form1::PointerMoved);
 
   next_call_.setSingleShot(true);
   next_call_.setTimerType(Qt::PreciseTimer);
   connect(&next_call_, &QTimer::timeout, this, &Form1::Picture1_Frame);
   pending_click_.setSingleShot(true);
-  connect(&pending_click_, &QTimer::timeout, this, [this] {
-    if (isFullScreen()) Command1_Click();
-  });
+  connect(&pending_click_, &QTimer::timeout, this, &Form1::FullScreenClickWaited);
 
   connect(&player_, &ThreadedPlayer::answered, this, &Form1::Answered);
   connect(&player_, &ThreadedPlayer::failed, this, &Form1::ReportFailure);
@@ -72,38 +70,63 @@ void Form1::ConnectActions() {
   const WindowActions& a = *actions_;
   connect(a.CopyAction, &QAction::triggered, this, &Form1::CopyFigure);
   connect(a.SaveAsAction, &QAction::triggered, this, &Form1::SaveFigureAs);
-  connect(a.CopyCodeAction, &QAction::triggered, this, [this] { CopyCode(FigureCode()); });
+  connect(a.CopyCodeAction, &QAction::triggered, this, &Form1::CopyShownCode);
   connect(a.ExportVideoAction, &QAction::triggered, this, &Form1::ExportShownVideo);
   connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
-  connect(a.WatchAction, &QAction::triggered, this, [this](bool on) {
-    const double seconds = on ? WindowActions::kWatchSecondsFromMenu : 0;
-    Watch(seconds);
-    QSettings().setValue(kWatchSetting, seconds);
-  });
+  connect(a.WatchAction, &QAction::triggered, this, &Form1::WatchChosen);
   connect(a.FullScreenAction, &QAction::triggered, this, &Form1::SetFullScreen);
-  auto pause = [this] { return actions_->SlideshowPauses->checkedAction()->data().toDouble(); };
-  connect(a.SlideshowAction, &QAction::triggered, this, [this, pause](bool on) { Slideshow(on ? pause() : 0); });
-  connect(a.SlideshowPauses, &QActionGroup::triggered, this, [this, pause] {
-    if (actions_->SlideshowAction->isChecked()) Slideshow(pause());
-  });
-  connect(a.PreviousAction, &QAction::triggered, this, [this] { player_.Play(&FigurePlayer::Back); });
-  connect(a.NextAction, &QAction::triggered, this, [this] { player_.Play(&FigurePlayer::Forward); });
-  connect(a.ScreensaverAction, &QAction::triggered, this, [this] {
-    const ScreensaverListing listing = AddTaveluneToScreensavers();
-    QMessageBox box(listing.ok ? QMessageBox::Information : QMessageBox::Warning, tr("Use as Screensaver"),
-                    listing.message, QMessageBox::Ok, this);
-    box.exec();
-  });
-  connect(a.ContextMenuAction, &QAction::triggered, this, [this] {
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, Picture1->rect().center(),
-                            Picture1->mapToGlobal(Picture1->rect().center()));
-    QCoreApplication::sendEvent(Picture1, &event);
-  });
+  connect(a.SlideshowAction, &QAction::triggered, this, &Form1::SlideshowChosen);
+  connect(a.SlideshowPauses, &QActionGroup::triggered, this, &Form1::SlideshowPauseChosen);
+  connect(a.PreviousAction, &QAction::triggered, this, &Form1::Back);
+  connect(a.NextAction, &QAction::triggered, this, &Form1::Forward);
+  connect(a.ScreensaverAction, &QAction::triggered, this, &Form1::UseAsScreensaver);
+  connect(a.ContextMenuAction, &QAction::triggered, this, &Form1::OpenContextMenu);
   connect(a.AboutAction, &QAction::triggered, this, &Form1::ShowAbout);
   connect(a.QuitAction, &QAction::triggered, this, &QWidget::close);
   ConnectKeeping();
   Picture1->addActions(a.ContextMenu());
   Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void Form1::CopyShownCode() { CopyCode(FigureCode()); }
+
+void Form1::WatchChosen(bool on) {
+  const double seconds = on ? WindowActions::kWatchSecondsFromMenu : 0;
+  Watch(seconds);
+  QSettings().setValue(kWatchSetting, seconds);
+}
+
+double Form1::ChosenPause() const { return actions_->SlideshowPauses->checkedAction()->data().toDouble(); }
+
+void Form1::SlideshowChosen(bool on) { Slideshow(on ? ChosenPause() : 0); }
+
+void Form1::SlideshowPauseChosen() {
+  if (actions_->SlideshowAction->isChecked()) Slideshow(ChosenPause());
+}
+
+void Form1::Back() { player_.Play(&FigurePlayer::Back); }
+
+void Form1::Forward() { player_.Play(&FigurePlayer::Forward); }
+
+void Form1::UseAsScreensaver() {
+  const ScreensaverListing listing = AddTaveluneToScreensavers();
+  QMessageBox box(listing.ok ? QMessageBox::Information : QMessageBox::Warning, tr("Use as Screensaver"),
+                  listing.message, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void Form1::OpenContextMenu() {
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, Picture1->rect().center(),
+                          Picture1->mapToGlobal(Picture1->rect().center()));
+  QCoreApplication::sendEvent(Picture1, &event);
+}
+
+void Form1::ToggleFullScreen() { SetFullScreen(!isFullScreen()); }
+
+void Form1::PointerMoved() { layout_.PointerMoved(); }
+
+void Form1::FullScreenClickWaited() {
+  if (isFullScreen()) Command1_Click();
 }
 
 void Form1::showEvent(QShowEvent* event) {

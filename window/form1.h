@@ -98,6 +98,26 @@ class Form1 : public QWidget {
  private:
   void ConnectActions();
   void ConnectKeeping();
+  // What the actions, the picture and the timers ask for, one thing each.
+  void CopyShownCode();
+  void WatchChosen(bool on);
+  double ChosenPause() const;
+  void SlideshowChosen(bool on);
+  void SlideshowPauseChosen();
+  void Back();
+  void Forward();
+  void UseAsScreensaver();
+  void OpenContextMenu();
+  void ToggleFullScreen();
+  void PointerMoved();
+  void FullScreenClickWaited();
+  void ShowFavouriteState();
+  void ToggleFavourite();
+  void ShowGallery();
+  void ShowFigureOfToday();
+  void OpenFile();
+  void SetShownAsWallpaper();
+  void ShowCode(const QString& code);
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();

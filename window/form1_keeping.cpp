@@ -35,40 +35,53 @@ void Form1::ConnectKeeping() {
   const WindowActions& a = *actions_;
   setAcceptDrops(true);
   connect(&kept_, &KeptFigures::trouble, this, &Form1::ReportFailure);
-  connect(&kept_, &KeptFigures::changed, this, [this] {
-    actions_->FavouriteAction->setChecked(shown_code_ && kept_.IsFavourite(*shown_code_));
-  });
-  connect(a.FavouriteAction, &QAction::triggered, this, [this] {
-    if (!shown_code_) return;
-    const bool favourite = kept_.ToggleFavourite(*shown_code_);
-    actions_->FavouriteAction->setChecked(favourite);
-    // Its picture for the gallery painted now, while nobody waits for it, and kept.
-    if (favourite) thumbnails_.Request(*shown_code_, static_cast<int>(Gallery::kThumbnailSide * devicePixelRatioF()));
-  });
-  connect(a.FavouritesAction, &QAction::triggered, this, [this] {
-    Gallery* gallery = OpenGallery();
-    gallery->show();
-    gallery->raise();
-    gallery->activateWindow();
-  });
-  connect(a.FigureOfTheDayAction, &QAction::triggered, this, [this] { ShowFigure(tavelune::FigureOfToday()); });
-  connect(a.OpenAction, &QAction::triggered, this, [this] {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), tr("PNG images (*.png)"));
-    if (!path.isEmpty()) OpenFigureFile(path);
-  });
+  connect(&kept_, &KeptFigures::changed, this, &Form1::ShowFavouriteState);
+  connect(a.FavouriteAction, &QAction::triggered, this, &Form1::ToggleFavourite);
+  connect(a.FavouritesAction, &QAction::triggered, this, &Form1::ShowGallery);
+  connect(a.FigureOfTheDayAction, &QAction::triggered, this, &Form1::ShowFigureOfToday);
+  connect(a.OpenAction, &QAction::triggered, this, &Form1::OpenFile);
   connect(a.PasteCodeAction, &QAction::triggered, this, &Form1::PasteCode);
-  connect(a.WallpaperAction, &QAction::triggered, this, [this] {
-    const std::optional<CodedFigure> figure = player_.Shown().figure;
-    if (!figure) return;
-    const QScreen* screen = this->screen();
-    const QSize pixels = screen->size() * screen->devicePixelRatio();
-    const std::string folder = tavelune::FigureStore::DataFolder();
-    if (folder.empty()) return ReportFailure(tr("%1.").arg(tavelune::FigureStore::kNoDataFolder));
-    const WallpaperOutcome outcome = SetAsWallpaper(*figure, pixels, QString::fromStdString(folder));
-    QMessageBox box(outcome.set ? QMessageBox::Information : QMessageBox::Warning, tr("Set as Wallpaper"),
-                    outcome.message, QMessageBox::Ok, this);
-    box.exec();
-  });
+  connect(a.WallpaperAction, &QAction::triggered, this, &Form1::SetShownAsWallpaper);
+}
+
+void Form1::ShowFavouriteState() {
+  actions_->FavouriteAction->setChecked(shown_code_ && kept_.IsFavourite(*shown_code_));
+}
+
+void Form1::ToggleFavourite() {
+  if (!shown_code_) return;
+  const bool favourite = kept_.ToggleFavourite(*shown_code_);
+  actions_->FavouriteAction->setChecked(favourite);
+  // Its picture for the gallery painted now, while nobody waits for it, and kept.
+  if (favourite) thumbnails_.Request(*shown_code_, static_cast<int>(Gallery::kThumbnailSide * devicePixelRatioF()));
+}
+
+void Form1::ShowGallery() {
+  Gallery* gallery = OpenGallery();
+  gallery->show();
+  gallery->raise();
+  gallery->activateWindow();
+}
+
+void Form1::ShowFigureOfToday() { ShowFigure(tavelune::FigureOfToday()); }
+
+void Form1::OpenFile() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("Open"), QString(), tr("PNG images (*.png)"));
+  if (!path.isEmpty()) OpenFigureFile(path);
+}
+
+// The figure shown when asked, at the screen's device pixels.
+void Form1::SetShownAsWallpaper() {
+  const std::optional<CodedFigure> figure = player_.Shown().figure;
+  if (!figure) return;
+  const QScreen* screen = this->screen();
+  const QSize pixels = screen->size() * screen->devicePixelRatio();
+  const std::string folder = tavelune::FigureStore::DataFolder();
+  if (folder.empty()) return ReportFailure(tr("%1.").arg(tavelune::FigureStore::kNoDataFolder));
+  const WallpaperOutcome outcome = SetAsWallpaper(*figure, pixels, QString::fromStdString(folder));
+  QMessageBox box(outcome.set ? QMessageBox::Information : QMessageBox::Warning, tr("Set as Wallpaper"),
+                  outcome.message, QMessageBox::Ok, this);
+  box.exec();
 }
 
 // A code wherever it stands on the clipboard: as text (a code, a link, a line of a list), or
@@ -85,12 +98,14 @@ void Form1::PasteCode() {
 
 Gallery* Form1::OpenGallery() {
   if (!gallery_) {
-    gallery_ = new Gallery(kept_, this);
-    connect(gallery_, &Gallery::chosen, this, [this](const QString& code) {
-      if (const std::optional<CodedFigure> figure = tavelune::DecodeFigure(code.toStdString())) ShowFigure(*figure);
-    });
+    gallery_ = new Gallery(kept_, thumbnails_, this);
+    connect(gallery_, &Gallery::chosen, this, &Form1::ShowCode);
   }
   return gallery_;
+}
+
+void Form1::ShowCode(const QString& code) {
+  if (const std::optional<CodedFigure> figure = tavelune::DecodeFigure(code.toStdString())) ShowFigure(*figure);
 }
 
 void Form1::ShowFigure(const CodedFigure& figure) {

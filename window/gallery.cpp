@@ -16,6 +16,7 @@ constexpr int kCodeRole = Qt::UserRole;
 constexpr int kAskedRole = Qt::UserRole + 1;
 constexpr int kDateRole = Qt::UserRole + 2;
 constexpr int kTitleRole = Qt::UserRole + 3;
+constexpr int kPaintedRole = Qt::UserRole + 4;
 
 QListWidget* FigureGrid(QWidget* parent) {
   auto* list = new QListWidget(parent);
@@ -45,9 +46,10 @@ QPixmap Placeholder(qreal ratio) {
 
 }  // namespace
 
-Gallery::Gallery(KeptFigures& kept, QWidget* parent)
+Gallery::Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent)
     : QDialog(parent),
       kept_(kept),
+      painter_(painter),
       tabs_(new QTabWidget(this)),
       favourites_(FigureGrid(this)),
       recent_(FigureGrid(this)),
@@ -134,13 +136,17 @@ void Gallery::AskForVisible() {
   }
 }
 
+// The painter is the window's too: only the pictures this gallery asked for are counted.
 void Gallery::Painted(const QString& code, const QImage& image) {
-  ++painted_;
   QPixmap picture = QPixmap::fromImage(image);
   picture.setDevicePixelRatio(devicePixelRatioF());
   for (QListWidget* list : {favourites_, recent_}) {
     for (int i = 0; i < list->count(); ++i) {
-      if (list->item(i)->data(kCodeRole).toString() == code) list->item(i)->setIcon(QIcon(picture));
+      QListWidgetItem* item = list->item(i);
+      if (item->data(kCodeRole).toString() != code) continue;
+      if (item->data(kAskedRole).toBool() && !item->data(kPaintedRole).toBool()) ++painted_;
+      item->setData(kPaintedRole, true);
+      item->setIcon(QIcon(picture));
     }
   }
 }

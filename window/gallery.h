@@ -20,7 +20,8 @@ class Gallery : public QDialog {
  public:
   static constexpr int kThumbnailSide = 128;  // device-independent pixels
 
-  explicit Gallery(KeptFigures& kept, QWidget* parent = nullptr);
+  // Its pictures come from `painter`, the window's one, which favourites added are painted by too.
+  Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent = nullptr);
 
   QListWidget* FavouritesList() const { return favourites_; }
   QListWidget* RecentList() const { return recent_; }
@@ -48,7 +49,7 @@ class Gallery : public QDialog {
   QListWidget* CurrentList() const;
 
   KeptFigures& kept_;
-  ThumbnailPainter painter_;
+  ThumbnailPainter& painter_;
   QTabWidget* tabs_;
   QListWidget* favourites_;
   QListWidget* recent_;

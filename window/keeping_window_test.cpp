@@ -229,7 +229,8 @@ class KeepingWindowTest : public QObject {
     for (const char* time : {"painted", "kept"}) {
       QElapsedTimer clock;
       clock.start();
-      Gallery gallery(kept);
+      ThumbnailPainter painter;
+      Gallery gallery(kept, painter);
       gallery.show();
       QVERIFY(QTest::qWaitForWindowExposed(&gallery));
       const int inView = gallery.ThumbnailsAsked();
