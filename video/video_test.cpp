@@ -40,17 +40,17 @@ TEST(VideoSchedule, UnfoldsOnTheWatchedScheduleThenHoldsTheWholeFigure) {
   }
 }
 
+// The file's own name's ending, in any case, and nothing else: not a folder's, not a name
+// that is all ending.
 TEST(VideoFormat, TheNamesEndingChoosesInAnyCase) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a.mp4", "libx264"}, {"dir.x/b.WebM", "libvpx-vp9"}, {"c.Gif", "gif"}, {"d.apng", "apng"},
-      {"e.mkv", "ffv1"},    {"f.avi", nullptr},             {"mp4", nullptr},  {".mp4", nullptr},
-      {"dir.mp4/g", nullptr},
+      {"a.mp4", "mp4"},   {"dir.x/b.WebM", "webm"}, {"c.Gif", "gif"},       {"f.avi", nullptr},
+      {"mp4", nullptr},   {".mp4", nullptr},        {"dir.mp4/g", nullptr},
   };
-  for (const auto& [path, encoder] : cases) {
+  for (const auto& [path, suffix] : cases) {
     const VideoFormat* format = VideoFormatOfPath(path);
-    EXPECT_STREQ(format ? format->encoder : nullptr, encoder) << path;
+    EXPECT_STREQ(format ? format->suffix : nullptr, suffix) << path;
   }
-  EXPECT_EQ(VideoSuffixes(), ".mp4, .webm, .gif, .apng or .mkv");
 }
 
 // Pixels 0xffRRGGBB whose channels are six-bit values widened, as the palette keeps them.

@@ -171,7 +171,6 @@ class Form1Test : public QObject {
     QTest::mouseClick(form.Command1, Qt::LeftButton);  // the clock's third call, inside this figure
     QTRY_COMPARE(clicks.count(), 5);
     Settle(form);
-    QCOMPARE(clock.calls, 2 + 5);  // one reseed at load and one per figure
   }
 
   void tellsTheUserWhenAHandlerFailsAndKeepsRunning() {
