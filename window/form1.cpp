@@ -203,7 +203,7 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
   a.SlideshowAction->setChecked(shown.slideshow_seconds > 0);
   if (answer.painted) Picture1->update();
   const double wait = shown.next_call - player_.Now();
-  if (!loaded_ || player_.Painting() || !std::isfinite(wait)) return next_call_.stop();
+  if (!loaded_ || player_.Painting() || !std::isfinite(wait) || (blocked_ && !shown.unfolding)) return next_call_.stop();
   next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
@@ -215,6 +215,22 @@ void Form1::resizeEvent(QResizeEvent* event) {
 void Form1::SetFullScreen(bool on) {
   actions_->FullScreenAction->setChecked(on);
   layout_.SetFullScreen(on);
+}
+
+bool Form1::event(QEvent* event) {
+  if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
+    Blocked(event->type() == QEvent::WindowBlocked);
+  }
+  return QWidget::event(event);
+}
+
+// While a dialog of the window is open the slideshow does not turn, so that what the dialog
+// keeps is the figure the user sees; once it closes, the pause starts again.
+void Form1::Blocked(bool blocked) {
+  blocked_ = blocked;
+  const double seconds = player_.Shown().slideshow_seconds;
+  if (blocked || seconds <= 0) return Answered({});
+  Slideshow(seconds);
 }
 
 void Form1::changeEvent(QEvent* event) {

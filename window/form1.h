@@ -88,6 +88,7 @@ class Form1 : public QWidget {
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -118,6 +119,7 @@ class Form1 : public QWidget {
   void OpenFile();
   void SetShownAsWallpaper();
   void ShowCode(const QString& code);
+  void Blocked(bool blocked);
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
@@ -137,6 +139,7 @@ class Form1 : public QWidget {
   WindowLayout layout_;
   std::unique_ptr<WindowActions> actions_;
   bool loaded_ = false;
+  bool blocked_ = false;  // a dialog of the window is open: the slideshow waits for it
   std::optional<tavelune::CodedFigure> first_figure_;
   std::optional<std::string> shown_code_;  // the code of the figure shown
   QTimer next_call_;

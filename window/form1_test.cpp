@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTimer>
@@ -545,7 +546,7 @@ class Form1Test : public QObject {
   }
 
   // The slideshow paints the next figure once the last has been shown for its pause.
-  void theSlideshowPaintsTheNextFigureAfterThePause() {
+  void theSlideshowPaintsTheNextFigureAfterThePauseAndWaitsForADialog() {
     OpenWindow window;
     Form1& form = window.form;
     QVERIFY(window.Open());
@@ -553,6 +554,18 @@ class Form1Test : public QObject {
     form.Slideshow(1);
     QVERIFY(form.Actions().SlideshowAction->isChecked());
     QTRY_VERIFY_WITH_TIMEOUT(form.FigureCode() != first, 10000);
+    // A dialog of the window holds the slideshow, so that it keeps the figure the user sees.
+    Settle(form);
+    const auto before = form.FigureCode();
+    QDialog dialog(&form);
+    std::optional<std::string> during;
+    QTimer::singleShot(2500, &dialog, [&] {
+      during = form.FigureCode();
+      dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(during, before);
+    QTRY_VERIFY_WITH_TIMEOUT(form.FigureCode() != before, 10000);
     form.Slideshow(0);
   }
 
