@@ -81,6 +81,7 @@ void Form1::ConnectActions() {
   connect(a.NextAction, &QAction::triggered, this, &Form1::Forward);
   connect(a.ScreensaverAction, &QAction::triggered, this, &Form1::UseAsScreensaver);
   connect(a.ContextMenuAction, &QAction::triggered, this, &Form1::OpenContextMenu);
+  connect(a.KeysAction, &QAction::triggered, this, &Form1::ShowKeys);
   connect(a.AboutAction, &QAction::triggered, this, &Form1::ShowAbout);
   connect(a.QuitAction, &QAction::triggered, this, &QWidget::close);
   ConnectKeeping();
@@ -314,6 +315,8 @@ void Form1::ExportShownVideo() {
   const tavelune::FigurePlayer::Shown shown = player_.Shown();
   if (shown.figure) ExportVideo(this, *shown.figure, shown.watch_seconds);
 }
+
+void Form1::ShowKeys() { QMessageBox::information(this, tr("Keys"), actions_->KeyList()); }
 
 void Form1::ShowAbout() {
   QMessageBox::about(this, tr("About tavelune"),

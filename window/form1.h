@@ -123,6 +123,7 @@ class Form1 : public QWidget {
   void Answered(const tavelune::FigurePlayer::Answer& answer);
   void ReportFailure(const QString& what);
   void ShowAbout();
+  void ShowKeys();
   void FullScreenClicked();
 
   tavelune::Runtime runtime_;

@@ -330,6 +330,21 @@ class Form1Test : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
     Settle(form);
     QCOMPARE(firstItem, QString("Copy"));
+    // F1 and ? list the keys: every shortcut of the window is in the list.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question)}) {
+      QStringList shown;
+      AnswerTheNextBox(shown);
+      form.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form));
+      QTest::keySequence(&form, keys);
+      QTRY_COMPARE(shown.size(), 1);
+      for (const QAction* action : form.actions()) {
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+          const QString text = shortcut.toString(QKeySequence::NativeText).toHtmlEscaped();
+          QVERIFY2(shown[0].contains(text), qPrintable(text));
+        }
+      }
+    }
   }
 
   // Watching: the window's frames, paced by its clock, unfold the figure to the whole

@@ -66,6 +66,24 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   const double scale = double(image_.width()) / side_;
   painter.drawImage(target, image_,
                     QRectF(target.x() * scale, target.y() * scale, target.width() * scale, target.height() * scale));
+  // Where the keyboard is, seen as on every other control: a frame of the highlight colour,
+  // over the figure's edge only while the picture has the focus from the keyboard (a click
+  // on the figure shows the figure).
+  if (focus_seen_ && hasFocus()) {
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+  }
+}
+
+void PictureBox::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  focus_seen_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+  update();
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* event) {

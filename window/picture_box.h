@@ -46,6 +46,8 @@ class PictureBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -56,4 +58,5 @@ class PictureBox : public QWidget {
   double asked_scale_ = 1;
   int side_ = tavelune::RasterSurface::kSize;
   void AskForDensity();
+  bool focus_seen_ = false;  // the focus came from the keyboard
 };

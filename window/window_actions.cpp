@@ -39,6 +39,7 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
   ScreensaverAction = action(QWidget::tr("Use as Screensaver"));
   // Shift+F10 opens the context menu, as the Menu key does.
   ContextMenuAction = action(QWidget::tr("Context Menu"), {QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+  KeysAction = action(QWidget::tr("Keys"), {QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_Question)});
   AboutAction = action(QWidget::tr("About tavelune"));
   QuitAction = action(QWidget::tr("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
   QuitAction->setMenuRole(QAction::QuitRole);
@@ -61,5 +62,23 @@ QList<QAction*> WindowActions::ContextMenu() const {
           OpenAction,        Separator(parent),    FavouriteAction,      FavouritesAction,  FigureOfTheDayAction,
           Separator(parent), WatchAction,          FullScreenAction,     SlideshowAction,   pauses->menuAction(),
           Separator(parent), PreviousAction,       NextAction,           Separator(parent), ScreensaverAction,
-          WallpaperAction,   AboutAction,          QuitAction};
+          WallpaperAction,   KeysAction,           AboutAction,          QuitAction};
+}
+
+QString WindowActions::KeyList() const {
+  QString rows;
+  auto row = [&rows](const QString& what, const QString& keys) {
+    rows += QString("<tr><td>%1</td><td>&nbsp;&nbsp;%2</td></tr>").arg(what.toHtmlEscaped(), keys.toHtmlEscaped());
+  };
+  for (const QAction* a : window_->actions()) {
+    if (a->shortcuts().isEmpty()) continue;
+    QStringList keys;
+    for (const QKeySequence& key : a->shortcuts()) keys << key.toString(QKeySequence::NativeText);
+    row(QString(a->text()).remove(QChar(0x2026)), keys.join(QWidget::tr(" or ")));
+  }
+  row(QWidget::tr("Full Screen"), QWidget::tr("a double click on the figure"));
+  row(QWidget::tr("In full screen: a new figure"), QWidget::tr("Space, Enter or a click"));
+  row(QWidget::tr("In full screen: favourite"), QWidget::tr("D"));
+  row(QWidget::tr("Leave full screen"), QWidget::tr("Esc or a double click"));
+  return "<table>" + rows + "</table>";
 }

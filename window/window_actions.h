@@ -35,12 +35,15 @@ struct WindowActions {
   QAction* NextAction;
   QAction* ScreensaverAction;
   QAction* ContextMenuAction;
+  QAction* KeysAction;
   QAction* AboutAction;
   QAction* QuitAction;
 
   // The picture's context menu, in order, separators and the pauses' submenu among them;
   // made anew at each call.
   QList<QAction*> ContextMenu() const;
+  // Every key the window takes, and what it does, as a table for the user.
+  QString KeyList() const;
 
  private:
   QWidget* window_;
