@@ -1,5 +1,7 @@
 #include "keeping/figure_list.h"
 
+#include <limits>
+
 #include <algorithm>
 
 #include "figure/figure_code.h"
@@ -91,11 +93,15 @@ bool FigureList::Contains(std::string_view code) const {
   return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) { return line.entry && line.entry->code == code; });
 }
 
-bool FigureList::Add(const FigureEntry& entry) {
+bool FigureList::Add(const FigureEntry& entry) { return Insert(entry, std::numeric_limits<std::size_t>::max()); }
+
+bool FigureList::Insert(const FigureEntry& entry, std::size_t place) {
   if (Contains(entry.code)) return false;
   std::string text = entry.code + ' ' + entry.date;
   if (!entry.title.empty()) text += ' ' + entry.title;
-  lines_.push_back(Line{entry, text});
+  auto at = lines_.begin();
+  for (std::size_t entries = 0; at != lines_.end() && (entries < place || !at->entry); ++at) entries += at->entry.has_value();
+  lines_.insert(place == std::numeric_limits<std::size_t>::max() ? lines_.end() : at, Line{entry, text});
   return true;
 }
 

@@ -36,6 +36,9 @@ class FigureList {
   bool Contains(std::string_view code) const;
   // Appends the entry, unless its code is listed already; whether it did.
   bool Add(const FigureEntry& entry);
+  // The same, as the entry numbered `place` from 0 (before the entry there now, and after
+  // the other lines before it); at the end past the last.
+  bool Insert(const FigureEntry& entry, std::size_t place);
   // Takes every entry of the code away; whether there was one.
   bool Remove(std::string_view code);
   // Keeps only the last `count` entries, with every other line.

@@ -49,6 +49,10 @@ TEST(FigureList, KeepsEveryLineItDoesNotUnderstandAndChangesOnlyEntries) {
   EXPECT_FALSE(list.Remove(a));
   EXPECT_EQ(list.Text(), "# my favourites\n\nNOTACODE 2026-12-02\n" + b.substr(0, 6) + "-" + b.substr(6, 6) + "-" +
                              b.substr(12) + "  2026-12-03\n" + c + " yesterday\n" + c + " 2026-12-09\n");
+  EXPECT_TRUE(list.Insert({a, "2026-12-10", ""}, 1)) << "back as the second entry, as Undo puts it";
+  EXPECT_EQ(list.Entries()[1].code, a);
+  EXPECT_FALSE(list.Insert({a, "2026-12-10", ""}, 0)) << "listed already";
+  EXPECT_TRUE(list.Remove(a));
   list.KeepLast(1);
   EXPECT_EQ(list.Entries().size(), 1u);
   EXPECT_EQ(list.Entries()[0].code, c);

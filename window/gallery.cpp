@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,6 +55,7 @@ Gallery::Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent)
       favourites_(FigureGrid(this)),
       recent_(FigureGrid(this)),
       removed_text_(new QLabel(this)),
+      hint_(new QLabel(this)),
       undo_(new QPushButton(tr("Undo"), this)) {
   setWindowTitle(tr("Favourites"));
   resize(760, 560);
@@ -64,6 +66,7 @@ Gallery::Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent)
   undoRow->addWidget(undo_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
+  layout->addWidget(hint_);
   layout->addLayout(undoRow);
   undo_->hide();
 
@@ -71,7 +74,11 @@ Gallery::Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent)
   copy->setShortcut(QKeySequence::Copy);
   auto* remove = new QAction(tr("Remove from Favourites"), this);
   remove->setShortcut(QKeySequence::Delete);
+  auto* undo = new QAction(tr("Undo"), this);
+  undo->setShortcut(QKeySequence::Undo);
+  addAction(undo);  // anywhere in the gallery
   favourites_->addActions({copy, remove});
+  connect(undo, &QAction::triggered, this, &Gallery::Undo);
   recent_->addAction(copy);
   connect(copy, &QAction::triggered, this, &Gallery::CopyCurrentCode);
   connect(remove, &QAction::triggered, this, &Gallery::RemoveCurrent);
@@ -82,6 +89,7 @@ Gallery::Gallery(KeptFigures& kept, ThumbnailPainter& painter, QWidget* parent)
     connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, &Gallery::AskForVisible);
   }
   connect(tabs_, &QTabWidget::currentChanged, this, &Gallery::AskForVisible);
+  connect(tabs_, &QTabWidget::currentChanged, this, &Gallery::ShowHint);
   connect(&painter_, &ThumbnailPainter::painted, this, &Gallery::Painted);
   connect(&kept_, &KeptFigures::changed, this, [this] { Fill(); });
   kept_.Reread();
@@ -93,6 +101,7 @@ void Gallery::Fill() {
   std::vector<tavelune::FigureEntry> recent = kept_.Recent();
   std::reverse(recent.begin(), recent.end());  // the newest first
   Fill(recent_, recent);
+  ShowHint();
   AskForVisible();
 }
 
@@ -109,16 +118,20 @@ void Gallery::Fill(QListWidget* list, const std::vector<tavelune::FigureEntry>& 
     const QString code = QString::fromStdString(entry.code);
     QListWidgetItem* item = had.take(code);
     if (!item) {
-      item = new QListWidgetItem(QIcon(Placeholder(devicePixelRatioF())), code + "\n" + QString::fromStdString(entry.date));
+      item = new QListWidgetItem(QIcon(Placeholder(devicePixelRatioF())), QString());
       item->setData(kCodeRole, code);
-      item->setToolTip(QString::fromStdString(entry.title));
     }
+    // The code, the date, and the title a person gave it, where there is one.
+    const QString title = QString::fromStdString(entry.title);
+    item->setText(code + "\n" + QString::fromStdString(entry.date) + (title.isEmpty() ? "" : "\n" + title));
+    item->setToolTip(title);
     item->setData(kDateRole, QString::fromStdString(entry.date));
     item->setData(kTitleRole, QString::fromStdString(entry.title));
     list->addItem(item);
     if (code == current) list->setCurrentItem(item);
   }
   qDeleteAll(had);
+  if (!list->currentItem() && list->count() > 0) list->setCurrentRow(0);  // the keyboard starts somewhere
 }
 
 void Gallery::AskForVisible() {
@@ -152,8 +165,23 @@ void Gallery::Painted(const QString& code, const QImage& image) {
 }
 
 void Gallery::showEvent(QShowEvent* event) {
+  // No larger than the screen it opens on (960 × 540 for 1920 × 1080 at 200 %): the grids
+  // scroll, and Undo stays in view.
+  if (!fitted_ && screen()) {
+    fitted_ = true;
+    const QRect room = screen()->availableGeometry();
+    resize(std::min(width(), room.width() * 9 / 10), std::min(height(), room.height() * 9 / 10));
+  }
   QDialog::showEvent(event);
   AskForVisible();
+}
+
+// An empty list says how it fills.
+void Gallery::ShowHint() {
+  const bool favourites = CurrentList() == favourites_;
+  hint_->setText(favourites ? tr("No favourites yet: Ctrl+D in the window keeps the figure shown.")
+                            : tr("No figures shown yet."));
+  hint_->setVisible(CurrentList()->count() == 0);
 }
 
 void Gallery::resizeEvent(QResizeEvent* event) {
@@ -169,6 +197,7 @@ void Gallery::RemoveCurrent() {
   removed_ = tavelune::FigureEntry{item->data(kCodeRole).toString().toStdString(),
                                    item->data(kDateRole).toString().toStdString(),
                                    item->data(kTitleRole).toString().toStdString()};
+  removed_row_ = static_cast<std::size_t>(favourites_->row(item));
   kept_.RemoveFavourite(removed_->code);
   removed_text_->setText(tr("%1 was removed from the favourites.").arg(QString::fromStdString(removed_->code)));
   undo_->show();
@@ -176,7 +205,8 @@ void Gallery::RemoveCurrent() {
 
 void Gallery::Undo() {
   if (!removed_) return;
-  kept_.AddFavourite(*removed_);
+  kept_.RestoreFavourite(*removed_, removed_row_);
+  favourites_->setCurrentRow(static_cast<int>(removed_row_));
   removed_.reset();
   removed_text_->clear();
   undo_->hide();

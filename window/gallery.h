@@ -47,6 +47,7 @@ class Gallery : public QDialog {
   void AskForVisible();
   void Painted(const QString& code, const QImage& image);
   QListWidget* CurrentList() const;
+  void ShowHint();
 
   KeptFigures& kept_;
   ThumbnailPainter& painter_;
@@ -54,8 +55,11 @@ class Gallery : public QDialog {
   QListWidget* favourites_;
   QListWidget* recent_;
   QLabel* removed_text_;
+  QLabel* hint_;
   QPushButton* undo_;
   std::optional<tavelune::FigureEntry> removed_;
+  std::size_t removed_row_ = 0;
+  bool fitted_ = false;
   int asked_ = 0;
   int painted_ = 0;
 };

@@ -90,6 +90,7 @@ class KeepingWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(gallery));
     QListWidget* list = gallery->FavouritesList();
     QCOMPARE(list->count(), 3);
+    QCOMPARE(list->currentRow(), 0);  // the keyboard starts on the first
     QTRY_COMPARE_WITH_TIMEOUT(gallery->ThumbnailsPainted(), 3, 20000);
     for (int i = 0; i < list->count(); ++i) {
       const QImage thumbnail = list->item(i)->icon().pixmap(Gallery::kThumbnailSide).toImage().convertToFormat(QImage::Format_RGB32);
@@ -103,8 +104,9 @@ class KeepingWindowTest : public QObject {
     gallery->RemoveCurrent();
     QCOMPARE(list->count(), 2);
     QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
-    gallery->Undo();
+    QTest::keySequence(gallery, QKeySequence::Undo);  // back where it stood, not at the end
     QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->data(Qt::UserRole).toString(), QString(kCodes[0]));
     QVERIFY(w.form.Actions().FavouriteAction->isChecked());
     QCOMPARE(gallery->RecentList()->item(0)->data(Qt::UserRole).toString(), QString(kCodes[0]));  // the newest first
   }

@@ -103,6 +103,10 @@ void KeptFigures::AddFavourite(const FigureEntry& entry) {
   Change(favourites_, [entry](FigureList& list) { return list.Add(entry); });
 }
 
+void KeptFigures::RestoreFavourite(const FigureEntry& entry, std::size_t place) {
+  Change(favourites_, [entry, place](FigureList& list) { return list.Insert(entry, place); });
+}
+
 void KeptFigures::RemoveFavourite(const std::string& code) {
   Change(favourites_, [code](FigureList& list) { return list.Remove(code); });
 }

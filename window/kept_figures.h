@@ -34,6 +34,8 @@ class KeptFigures : public QObject {
   // The figure added dated today, or taken away where it is one; whether it is one now.
   bool ToggleFavourite(const std::string& code);
   void AddFavourite(const tavelune::FigureEntry& entry);
+  // A favourite taken away, put back where it stood: the favourite numbered `place` from 0.
+  void RestoreFavourite(const tavelune::FigureEntry& entry, std::size_t place);
   void RemoveFavourite(const std::string& code);
   // A figure shown: the newest of the recent ones, of which the last kRecentLength are kept.
   void Shown(const std::string& code);
