@@ -86,7 +86,15 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
   form.show();
   if (options.full_screen) form.SetFullScreen(true);
   OnTerminationSignals([] { QApplication::closeAllWindows(); });
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // A figure still being painted is abandoned, not waited for, once what the user keeps is
+  // in its files: the program ends as soon as its window has.
+  if (form.Painting()) {
+    form.Kept().Flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
+  return status;
 }
 
 int RunScreensaverFrontEnd(int argc, char** argv, const ProgramOptions& options) {

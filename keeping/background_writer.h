@@ -18,12 +18,16 @@ class BackgroundWriter {
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
   void Post(std::function<void()> job);
+  // Returns once everything posted so far is written.
+  void Wait();
 
  private:
   void Serve();
 
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
+  bool writing_ = false;
   std::deque<std::function<void()>> jobs_;
   bool stopping_ = false;
   std::thread thread_;  // last, so that it starts once the rest is made

@@ -39,6 +39,8 @@ class KeptFigures : public QObject {
   void RemoveFavourite(const std::string& code);
   // A figure shown: the newest of the recent ones, of which the last kRecentLength are kept.
   void Shown(const std::string& code);
+  // Returns once every change made so far is in the files.
+  void Flush() { writer_.Wait(); }
   QString FavouritesPath() const { return QString::fromStdString(favourites_.store.Path()); }
 
  signals:
