@@ -348,7 +348,8 @@ class Form1Test : public QObject {
   }
 
   // Watching: the window's frames, paced by its clock, unfold the figure to the whole
-  // figure as painted at once (the player's own tests follow every frame).
+  // figure as painted at once (the player's own tests follow every frame); what is kept
+  // meanwhile is the whole figure.
   void aWatchedFigureUnfoldsThroughTheWindowsFrames() {
     testing::FixedClock clock;
     Pcg32Source random;
@@ -364,6 +365,14 @@ class Form1Test : public QObject {
     now = 2.5;
     form.Picture1_Frame();
     QCOMPARE(form.UnfoldedSteps(), UnfoldingFigure::kMostStepsPerFrame);
+    // Half unfolded on the screen, what is saved or copied is the whole figure its code names.
+    const QImage whole = ImageOf(*PaintedFigure(start, 1)).copy();
+    QVERIFY(form.Picture1->Image() != whole);
+    QTemporaryDir dir;
+    QCOMPARE(form.SaveFigure(dir.filePath("kept.png")), QString());
+    QVERIFY(QImage(dir.filePath("kept.png")).convertToFormat(QImage::Format_RGB32) == whole);
+    form.CopyFigure();
+    QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == whole);
     now = 5;
     while (form.Unfolding()) form.Picture1_Frame();
     RasterSurface atOnce;
@@ -371,29 +380,6 @@ class Form1Test : public QObject {
     const Directions left = RepaintFigure(start, atOnce);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(atOnce));
     QVERIFY(form.Directions() == left);
-  }
-
-  // Half unfolded on the screen, what is saved or copied is the whole figure its code names.
-  void whatIsKeptIsTheWholeFigureOfItsCodeWhileItUnfolds() {
-    testing::FixedClock clock;
-    Pcg32Source random;
-    double now = 0;
-    Form1 form({clock, random});
-    form.SetSteadyClock([&now] { return now; });
-    form.Watch(5);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Settle(form);
-    now = 1.5;
-    form.Picture1_Frame();
-    QVERIFY(form.Unfolding());
-    const QImage whole = ImageOf(*PaintedFigure(*DecodeFigure(*form.FigureCode()), 1)).copy();
-    QVERIFY(form.Picture1->Image() != whole);
-    QTemporaryDir dir;
-    QCOMPARE(form.SaveFigure(dir.filePath("kept.png")), QString());
-    QVERIFY(QImage(dir.filePath("kept.png")).convertToFormat(QImage::Format_RGB32) == whole);
-    form.CopyFigure();
-    QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == whole);
   }
 
   // "new" while a figure unfolds: the rest is computed at once, so the next figure begins
