@@ -118,8 +118,10 @@ void Form1::OpenFigureFile(const QString& path) {
   QMessageBox::warning(this, tr("Open"), why);
 }
 
+// Read here and now, not as the window's lists are, so that the first figure is a favourite.
 void Form1::SlideshowOfFavourites() {
-  player_.Tell([figures = kept_.FavouriteFigures()](FigurePlayer& player, double) { player.Playlist(figures); });
+  std::vector<CodedFigure> figures = tavelune::FigureStore(kept_.FavouritesPath().toStdString()).Read().list.Figures();
+  player_.Tell([figures = std::move(figures)](FigurePlayer& player, double) { player.Playlist(figures); });
 }
 
 // A dropped file is read, never taken: the drop is answered as a copy, whatever the source

@@ -235,6 +235,7 @@ class KeepingWindowTest : public QObject {
       Gallery gallery(kept, painter);
       gallery.show();
       QVERIFY(QTest::qWaitForWindowExposed(&gallery));
+      QTRY_COMPARE(gallery.FavouritesList()->count(), 500);  // read away from this thread
       const int inView = gallery.ThumbnailsAsked();
       QVERIFY(inView > 0 && inView < 100);
       QVERIFY(QTest::qWaitFor([&] { return gallery.ThumbnailsPainted() == inView; }, 20000));

@@ -23,7 +23,7 @@ KeptFigures::KeptFigures(const QString& folder, QObject* parent)
     : QObject(parent),
       favourites_{FigureStore(InFolder(folder, tavelune::kFavouritesFile)), {}, 0},
       recent_{FigureStore(InFolder(folder, tavelune::kRecentFile), FigureStore::Flush::kLeftToTheSystem), {}, 0} {
-  Read();
+  Reread();  // a long list does not hold up the window's opening
 }
 
 void KeptFigures::Reread() {
@@ -34,13 +34,6 @@ void KeptFigures::Reread() {
       QMetaObject::invokeMethod(this, [this, kept, outcome = std::move(outcome)] { Written(*kept, outcome); },
                                 Qt::QueuedConnection);
     });
-  }
-}
-
-void KeptFigures::Read() {
-  // A list that cannot be read keeps what this run has.
-  for (Kept* kept : {&favourites_, &recent_}) {
-    if (FigureStore::Outcome read = kept->store.Read(); read.error.empty()) kept->list = std::move(read.list);
   }
 }
 

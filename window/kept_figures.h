@@ -21,6 +21,7 @@ class KeptFigures : public QObject {
   static constexpr std::size_t kRecentLength = 200;
   static constexpr std::size_t kDamagedLinesNamed = 5;
 
+  // The lists are read away from the caller's thread: changed() says when they are in.
   explicit KeptFigures(const QString& folder = QString::fromStdString(tavelune::FigureStore::DataFolder()),
                        QObject* parent = nullptr);
 
@@ -57,7 +58,6 @@ class KeptFigures : public QObject {
   void Change(Kept& kept, std::function<bool(tavelune::FigureList&)> change);
   void Written(Kept& kept, const tavelune::FigureStore::Outcome& outcome);
   void TellUnsaved(const std::string& error);
-  void Read();
   void TellDamage();
 
   Kept favourites_;

@@ -68,8 +68,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
                     QRectF(target.x() * scale, target.y() * scale, target.width() * scale, target.height() * scale));
   // Where the keyboard is, seen as on every other control: a frame of the highlight colour,
   // over the figure's edge only while the picture has the focus from the keyboard (a click
-  // on the figure shows the figure).
-  if (focus_seen_ && hasFocus()) {
+  // on the figure shows the figure) and the window has other controls to move between (full
+  // screen shows the figure alone, whichever control the focus falls to).
+  if (focus_seen_ && hasFocus() && !window()->isFullScreen()) {
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
   }
