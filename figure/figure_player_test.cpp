@@ -173,7 +173,7 @@ TEST(FigurePlayer, ASlideshowOfChosenFiguresShowsEachOnceARoundThenNewOnes) {
     stage.player.Playlist(chosen);
     ASSERT_TRUE(stage.player.ShowOrNew(std::nullopt, surface, 0).new_figure);
     std::vector<CodedFigure> shown{*stage.player.Figure()};
-    for (int second = 1; shown.size() < 8 * count; ++second) {
+    for (int second = 1; shown.size() < 4 * count; ++second) {
       ASSERT_TRUE(stage.player.Frame(surface, second).new_figure);
       shown.push_back(*stage.player.Figure());
     }

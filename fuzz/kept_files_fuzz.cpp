@@ -74,7 +74,8 @@ void FuzzScreensaverList(std::string_view bytes) {
   const std::optional<std::string> listed = WithTaveluneListed(init, system);
   if (!listed) return;
   // The file is the old one with one run of bytes let in.
-  const std::size_t prefix = std::mismatch(init.begin(), init.end(), listed->begin(), listed->end()).first - init.begin();
+  const std::size_t prefix =
+      std::mismatch(init.begin(), init.end(), listed->begin(), listed->end()).first - init.begin();
   const std::size_t suffix =
       std::mismatch(init.rbegin(), init.rend(), listed->rbegin(), listed->rend()).first - init.rbegin();
   Check(prefix + suffix >= init.size());

@@ -29,7 +29,7 @@ QString WritePng(const QImage& image, const QString& path) {
   if (image.isNull()) return CannotWrite(shown, Tr("there is no figure to write"));
   QByteArray png;
   if (!Encode(image, png)) return CannotWrite(shown, Tr("the image could not be encoded as PNG"));
-  const std::string why = tavelune::WriteWholeFile(QFile::encodeName(path).toStdString(),
-                                                   std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  const std::string_view bytes(png.constData(), static_cast<std::size_t>(png.size()));
+  const std::string why = tavelune::WriteWholeFile(QFile::encodeName(path).toStdString(), bytes);
   return why.empty() ? QString() : CannotWrite(shown, QString::fromLocal8Bit(why.c_str()));
 }

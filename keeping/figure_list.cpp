@@ -100,7 +100,9 @@ bool FigureList::Insert(const FigureEntry& entry, std::size_t place) {
   std::string text = entry.code + ' ' + entry.date;
   if (!entry.title.empty()) text += ' ' + entry.title;
   auto at = lines_.begin();
-  for (std::size_t entries = 0; at != lines_.end() && (entries < place || !at->entry); ++at) entries += at->entry.has_value();
+  for (std::size_t entries = 0; at != lines_.end() && (entries < place || !at->entry); ++at) {
+    entries += at->entry.has_value();
+  }
   lines_.insert(place == std::numeric_limits<std::size_t>::max() ? lines_.end() : at, Line{entry, text});
   return true;
 }

@@ -187,7 +187,12 @@ bool SafeOutput::Commit() {
     // A name for the unnamed file, in the same folder, to rename into place.
     for (;;) {
       temporary_ = HiddenName(target_);
-      if (::linkat(AT_FDCWD, readable_.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+      // Through the descriptor itself where the process may (root), else through /proc.
+      if (::linkat(fd_, "", AT_FDCWD, temporary_.c_str(), AT_EMPTY_PATH) == 0 ||
+          (errno != EEXIST &&
+           ::linkat(AT_FDCWD, readable_.c_str(), AT_FDCWD, temporary_.c_str(), AT_SYMLINK_FOLLOW) == 0)) {
+        break;
+      }
       const int error = errno;
       temporary_.clear();
       if (error != EEXIST) return Fail(error);

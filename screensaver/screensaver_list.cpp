@@ -122,7 +122,8 @@ std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& 
   if (!refusal) refusal = &ignored;
   const std::vector<file::Setting> system_settings = file::SettingsOf(system);
   const file::Setting* system_list = file::ProgramsOf(system_settings, true);
-  const std::vector<std::string> system_programs = system_list ? file::EntriesOf(system_list->value) : std::vector<std::string>();
+  const std::vector<std::string> system_programs =
+      system_list ? file::EntriesOf(system_list->value) : std::vector<std::string>();
   const std::string before = init.value_or("");
   const std::vector<file::Setting> settings = file::SettingsOf(before);
   const file::Setting* list = file::ProgramsOf(settings);
@@ -147,7 +148,10 @@ std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& 
   }
   // A file that sets no list takes the system's: that list, as the file's own, with tavelune.
   const std::optional<std::string> own = OwnCopy(system, system_list);
-  if (!own) return Refused(refusal, "neither it nor xscreensaver's own settings hold a list of screensavers; is xscreensaver installed?");
+  if (!own) {
+    return Refused(refusal,
+                   "neither it nor xscreensaver's own settings hold a list of screensavers; is xscreensaver installed?");
+  }
   std::string joined = before + (before.empty() || before.ends_with('\n') ? "" : "\n");
   if (joined.ends_with("\\\n")) joined += '\n';  // a line that a backslash continues, ended by a blank one
   joined += *own;

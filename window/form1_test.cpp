@@ -571,6 +571,7 @@ class Form1Test : public QObject {
   }
 
   void twoHundredPressesKeepTheMemoryFlat() {
+    if (kThreadSanitizer) QSKIP("ThreadSanitizer's allocator and shadow memory are not the program's");
     SystemClock clock;
     Pcg32Source random;
     Form1 form({clock, random});
