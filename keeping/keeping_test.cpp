@@ -10,27 +10,15 @@
 #include "figure/figure_code.h"
 #include "keeping/figure_list.h"
 #include "keeping/figure_store.h"
+#include "keeping/test_files.h"
 
 namespace tavelune {
 namespace {
 
 std::string CodeOf(std::uint64_t state) { return CodedFigure{state, {}}.Code(); }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct Folder {
-  std::string path;
-  Folder() {
-    char name[] = "/tmp/tavelune-keeping-XXXXXX";
-    path = ::mkdtemp(name);
-  }
-  ~Folder() { std::system(("rm -rf " + path).c_str()); }
-};
+using testing::Folder;
+using testing::Slurp;
 
 TEST(FigureList, KeepsEveryLineItDoesNotUnderstandAndChangesOnlyEntries) {
   const std::string a = CodeOf(1), b = CodeOf(2), c = CodeOf(3);

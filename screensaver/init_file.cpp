@@ -7,12 +7,6 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 
-std::string_view Stripped(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) + 1 - first);
-}
-
 // The end of the logical line from `begin`: past each newline that a backslash right before
 // it continues, up to the next newline (or the end).
 std::size_t LogicalEnd(std::string_view text, std::size_t begin) {
@@ -53,6 +47,12 @@ bool Named(std::string_view key, std::string_view name) {
 }
 
 }  // namespace
+
+std::string_view Stripped(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) + 1 - first);
+}
 
 std::vector<Setting> SettingsOf(std::string_view text) {
   std::vector<Setting> settings;

@@ -21,6 +21,9 @@ struct Setting {
   int first_line;     // numbered from 1
 };
 
+// `s` without the blanks xscreensaver strips at either end: spaces, tabs, CR and LF.
+std::string_view Stripped(std::string_view s);
+
 // Every key: value line of `text`, in order.
 std::vector<Setting> SettingsOf(std::string_view text);
 

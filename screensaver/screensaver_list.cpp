@@ -19,11 +19,7 @@ namespace {
 
 namespace file = screensaver_file;
 
-std::string_view Trimmed(std::string_view s) {
-  const std::size_t first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") + 1 - first);
-}
+using screensaver_file::Stripped;
 
 bool ListsTavelune(const std::string& value) {
   for (const std::string& entry : file::EntriesOf(value)) {
@@ -49,13 +45,16 @@ Reading ReadingOf(const std::string& text, const std::vector<std::string>& syste
   return reading;
 }
 
-// Whether xscreensaver reads `after` as `before`, with tavelune last in its list where asked.
-bool ReadsAs(const std::string& before, const std::string& after, const std::vector<std::string>& system,
-             bool tavelune_added) {
+// What xscreensaver should read of `before` once tavelune is added, where asked.
+Reading Expected(const std::string& before, const std::vector<std::string>& system, bool tavelune_added) {
   Reading expected = ReadingOf(before, system);
   if (tavelune_added) {
     expected.programs.push_back(file::EntriesOf(file::SettingsOf(std::string("x:") + kScreensaverEntry)[0].value)[0]);
   }
+  return expected;
+}
+
+bool ReadsAs(const std::string& after, const Reading& expected, const std::vector<std::string>& system) {
   const Reading got = ReadingOf(after, system);
   return got.others == expected.others && got.programs == expected.programs;
 }
@@ -66,9 +65,10 @@ bool ReadsAs(const std::string& before, const std::string& after, const std::vec
 std::optional<std::string> Appended(const std::string& before, const std::string& text, const file::Setting& list,
                                     const std::vector<std::string>& system) {
   const std::string rest = list.end < text.size() ? text.substr(list.end) : "\n";
+  const Reading expected = Expected(before, system, true);
   for (const char* joint : {list.value.empty() ? "\t\\" : "\\", "\\n\\", "", "\n\\n\\"}) {
     std::string out = text.substr(0, list.end) + joint + "\n" + kScreensaverEntry + rest;
-    if (ReadsAs(before, out, system, true)) return out;
+    if (ReadsAs(out, expected, system)) return out;
   }
   return std::nullopt;
 }
@@ -76,7 +76,7 @@ std::optional<std::string> Appended(const std::string& before, const std::string
 // A key that a person meant as the list but that xscreensaver does not take for it.
 const file::Setting* MisnamedList(const std::vector<file::Setting>& settings) {
   for (const file::Setting& setting : settings) {
-    std::string_view key = Trimmed(setting.key);
+    std::string_view key = Stripped(setting.key);
     if (key.starts_with('*')) key.remove_prefix(1);
     if (key.starts_with("XScreenSaver.")) key.remove_prefix(13);
     if (key.size() == 8 && strncasecmp(key.data(), "programs", 8) == 0) return &setting;
@@ -99,16 +99,16 @@ std::optional<std::string> OwnCopy(const std::string& system, const file::Settin
 }  // namespace
 
 bool IsTaveluneEntry(const std::string& entry) {
-  std::string_view e = Trimmed(entry);
-  if (e.substr(0, 1) == "-") e = Trimmed(e.substr(1));  // disabled
+  std::string_view e = Stripped(entry);
+  if (e.substr(0, 1) == "-") e = Stripped(e.substr(1));  // disabled
   // A visual ("GL:", "default:") and a name in quotes may come before the command.
   if (const std::size_t colon = e.find(':'); colon != std::string_view::npos &&
                                              e.substr(0, colon).find_first_of(" \t\"") == std::string_view::npos) {
-    e = Trimmed(e.substr(colon + 1));
+    e = Stripped(e.substr(colon + 1));
   }
   if (e.substr(0, 1) == "\"") {
     const std::size_t close = e.find('"', 1);
-    e = close == std::string_view::npos ? std::string_view() : Trimmed(e.substr(close + 1));
+    e = close == std::string_view::npos ? std::string_view() : Stripped(e.substr(close + 1));
   }
   std::string_view command = e.substr(0, e.find_first_of(" \t"));
   if (const std::size_t slash = command.rfind('/'); slash != std::string_view::npos) command.remove_prefix(slash + 1);
@@ -133,7 +133,7 @@ std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& 
       return Refused(refusal, "its list's lines end in CR LF, which xscreensaver does not read as one list");
     }
     const std::string_view raw = std::string_view(before).substr(list->begin, list->end - list->begin);
-    if (!raw.ends_with('\\') && Trimmed(raw).ends_with('\\')) {
+    if (!raw.ends_with('\\') && Stripped(raw).ends_with('\\')) {
       const auto line = list->first_line + std::count(raw.begin(), raw.end(), '\n');
       return Refused(refusal, "line " + std::to_string(line) +
                                   " ends in a backslash and a space, so xscreensaver ends the list there; remove the "
@@ -157,7 +157,7 @@ std::optional<std::string> WithTaveluneListed(const std::optional<std::string>& 
   joined += *own;
   const std::vector<file::Setting> joined_settings = file::SettingsOf(joined);
   if (ListsTavelune(system_list->value)) {
-    if (ReadsAs(before, joined, system_programs, false)) return joined;
+    if (ReadsAs(joined, Expected(before, system_programs, false), system_programs)) return joined;
   } else if (const file::Setting* joined_list = file::ProgramsOf(joined_settings)) {
     if (std::optional<std::string> out = Appended(before, joined, *joined_list, system_programs)) return out;
   }
