@@ -5,12 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <variant>
-
-#include "figure/figure_of_the_day.h"
 #include <vector>
+
+#include "figure/code_fault_message.h"
+#include "figure/figure_of_the_day.h"
+#include "figure/show_pace.h"
 
 using tavelune::CodedFigure;
 using tavelune::CodeFault;
+using tavelune::ShowPace;
 
 namespace {
 
@@ -69,7 +72,7 @@ const Option kOptions[] = {
      QT_TRANSLATE_NOOP("Options", "Watch each figure paint itself over SECONDS, from 0.5 to 600 (the screensaver's: "
                                   "10, the video's: 5)."),
      Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver) | Use(FrontEnd::kVideo), false,
-     Number{&ProgramOptions::watch, 0.5, 600}},
+     Number{&ProgramOptions::watch, ShowPace::kLeastWatchSeconds, ShowPace::kMostWatchSeconds}},
     {"hold", "SECONDS",
      QT_TRANSLATE_NOOP("Options", "With --video, show the whole figure SECONDS more at the end, from 0 to 600 "
                                   "(2)."),
@@ -84,7 +87,8 @@ const Option kOptions[] = {
     {"slideshow", "SECONDS",
      QT_TRANSLATE_NOOP("Options",
                        "Paint a new figure SECONDS after the last is complete, from 1 to 86400 (the screensaver's: 5)."),
-     Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver), false, Number{&ProgramOptions::slideshow, 1, 86400}},
+     Use(FrontEnd::kWindow) | Use(FrontEnd::kScreensaver), false, Number{&ProgramOptions::slideshow, ShowPace::kLeastSlideshowSeconds,
+                                                                      ShowPace::kMostSlideshowSeconds}},
     {"favourites", nullptr,
      QT_TRANSLATE_NOOP("Options", "Show only your favourite figures, in a shuffled order, where there are any: in the "
                                   "slideshow, and as a screensaver."),
@@ -163,18 +167,7 @@ void Configure(QCommandLineParser& parser) {
 QString Dashed(const Option& option) { return QString("--%1").arg(option.name); }
 
 QString CodeMessage(const QString& code, CodeFault fault) {
-  switch (fault) {
-    case CodeFault::kLength:
-      return Tr("\"%1\" is not a figure code: a code has %2 letters and digits").arg(code).arg(tavelune::kFigureCodeLength);
-    case CodeFault::kCharacter:
-      return Tr("\"%1\" is not a figure code: it has a character that no code has (a code is of 0-9 and A-Z "
-                "without U)")
-          .arg(code);
-    case CodeFault::kCheck:
-    case CodeFault::kNone:
-      break;
-  }
-  return Tr("\"%1\" is not a figure code: its characters do not agree with their check; it may be mistyped").arg(code);
+  return QString::fromStdString(tavelune::CodeFaultMessage(fault, ('"' + code + '"').toStdString()));
 }
 
 // Keeps an option's value where it belongs; says what is wrong with it, or nothing.

@@ -102,6 +102,12 @@ FigurePlayer::Answer FigurePlayer::Forward(DrawingSurface& surface, double now) 
   return CanGoForward() ? GoTo(shown_ + 1, surface, now) : Answer{};
 }
 
+FigurePlayer::Answer FigurePlayer::Revisit(const CodedFigure& figure, DrawingSurface& surface, double now) {
+  if (CanGoBack() && history_[shown_ - 1] == figure) return Back(surface, now);
+  if (CanGoForward() && history_[shown_ + 1] == figure) return Forward(surface, now);
+  return Show(figure, surface, now);
+}
+
 FigurePlayer::Answer FigurePlayer::GoTo(std::size_t index, DrawingSurface& surface, double now) {
   FinishUnfolding();
   const Answer answer = Paint(history_[index], surface, now, false);

@@ -90,6 +90,9 @@ class FigurePlayer {
   // after going back drops those that stood ahead, as a browser does.
   Answer Back(DrawingSurface& surface, double now);
   Answer Forward(DrawingSurface& surface, double now);
+  // `figure` reached as a browser's history reaches it: gone back or forward to where it
+  // stands just behind or ahead of the figure shown, else shown as Show shows it.
+  Answer Revisit(const CodedFigure& figure, DrawingSurface& surface, double now);
   bool CanGoBack() const { return shown_ > 0; }
   bool CanGoForward() const { return shown_ + 1 < history_.size(); }
   // The rest of an unfolding figure at once.

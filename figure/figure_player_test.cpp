@@ -103,15 +103,29 @@ TEST(FigurePlayer, HistoryGoesBackAndForwardAndForgetsWhatStoodAhead) {
     shown.push_back(*stage.player.Figure());
   }
   (void)stage.player.Watch(5, surface, 3);
+  // Back and Forward, and the same moves as a browser's history makes them, by the figure
+  // it reaches.
+  enum Move { kBack, kForward, kRevisitBehind, kRevisitAhead };
   struct Step {
-    bool back;
+    Move move;
     bool moves;
     int then_shown;
   };
-  for (const Step s : {Step{true, true, 1}, Step{true, true, 0}, Step{true, false, 0}, Step{false, true, 1},
-                       Step{false, true, 2}, Step{false, false, 2}, Step{true, true, 1}}) {
+  const auto go = [&stage, &shown](Move move, RecordingSurface& surface) {
+    switch (move) {
+      case kBack: return stage.player.Back(surface, 4);
+      case kForward: return stage.player.Forward(surface, 4);
+      case kRevisitBehind: return stage.player.Revisit(shown[0], surface, 4);
+      case kRevisitAhead: return stage.player.Revisit(shown[2], surface, 4);
+    }
+    return FigurePlayer::Answer{};
+  };
+  for (const Step s : {Step{kBack, true, 1}, Step{kBack, true, 0}, Step{kBack, false, 0}, Step{kForward, true, 1},
+                       Step{kForward, true, 2}, Step{kForward, false, 2}, Step{kBack, true, 1},
+                       Step{kRevisitAhead, true, 2}, Step{kBack, true, 1}, Step{kRevisitBehind, true, 0},
+                       Step{kForward, true, 1}}) {
     RecordingSurface again;
-    const FigurePlayer::Answer answer = s.back ? stage.player.Back(again, 4) : stage.player.Forward(again, 4);
+    const FigurePlayer::Answer answer = go(s.move, again);
     ASSERT_EQ(answer.new_figure, s.moves);
     ASSERT_EQ(*stage.player.Figure(), shown[s.then_shown]);
     EXPECT_FALSE(stage.player.Unfolding());
@@ -126,6 +140,11 @@ TEST(FigurePlayer, HistoryGoesBackAndForwardAndForgetsWhatStoodAhead) {
   EXPECT_FALSE(stage.player.CanGoForward()) << "the third figure was dropped";
   (void)stage.player.Back(surface, 6);
   EXPECT_EQ(*stage.player.Figure(), shown[1]);
+  // A figure not beside the one shown is a figure shown anew, unfolding as it is watched.
+  (void)stage.player.Back(surface, 7);
+  (void)stage.player.Revisit(shown[2], surface, 8);
+  EXPECT_TRUE(stage.player.Unfolding());
+  EXPECT_FALSE(stage.player.CanGoForward()) << "the figures ahead were dropped";
 }
 
 // A code in is the same code out, its figure painted whole or unfolding; a failing clock or

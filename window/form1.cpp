@@ -15,6 +15,7 @@
 #include <functional>
 #include <new>
 
+#include "figure/show_pace.h"
 #include "screensaver/screensaver_list.h"
 #include "surface/kernel_paths.h"
 #include "window/figure_keeping.h"
@@ -26,7 +27,6 @@ using tavelune::Status;
 
 namespace {
 
-constexpr double kMostWatchSeconds = 600;
 constexpr char kWatchSetting[] = "watch/seconds";
 
 }  // namespace
@@ -92,7 +92,7 @@ void Form1::ConnectActions() {
 void Form1::CopyShownCode() { CopyCode(FigureCode()); }
 
 void Form1::WatchChosen(bool on) {
-  const double seconds = on ? WindowActions::kWatchSecondsFromMenu : 0;
+  const double seconds = on ? tavelune::ShowPace::kWatchSeconds : 0;
   Watch(seconds);
   QSettings().setValue(kWatchSetting, seconds);
 }
@@ -175,7 +175,7 @@ void Form1::Slideshow(double seconds) {
 
 void Form1::RestoreChoices() {
   const double seconds = QSettings().value(kWatchSetting, 0.0).toDouble();
-  if (std::isfinite(seconds) && seconds > 0 && seconds <= kMostWatchSeconds) Watch(seconds);
+  if (std::isfinite(seconds) && seconds > 0 && seconds <= tavelune::ShowPace::kMostWatchSeconds) Watch(seconds);
 }
 
 std::optional<std::string> Form1::FigureCode() const { return shown_code_; }

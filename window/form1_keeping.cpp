@@ -9,12 +9,14 @@
 #include <QMimeData>
 #include <QScreen>
 
+#include "figure/code_fault_message.h"
 #include "figure/figure_of_the_day.h"
 #include "image/figure_image.h"
 #include "window/form1.h"
 #include "window/wallpaper.h"
 
 using tavelune::CodedFigure;
+using tavelune::CodeFault;
 using tavelune::FigurePlayer;
 using tavelune::RasterSurface;
 
@@ -85,15 +87,20 @@ void Form1::SetShownAsWallpaper() {
 }
 
 // A code wherever it stands on the clipboard: as text (a code, a link, a line of a list), or
-// in a picture tavelune copied, which carries its code.
+// in a picture tavelune copied, which carries its code. Text of a code's length that is not
+// one is said wrong as the command line says it; other text holds no code at all.
 void Form1::PasteCode() {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
+  const QString text = clipboard->text();
+  CodeFault fault = CodeFault::kNone;
+  if (const std::optional<CodedFigure> figure = tavelune::FigureNamed(text.toStdString(), &fault)) return ShowFigure(*figure);
   const QString carried = clipboard->image().text(kFigureCodeKey);
-  for (const QString& text : {clipboard->text(), carried}) {
-    if (const std::optional<CodedFigure> figure = tavelune::FigureNamed(text.toStdString())) return ShowFigure(*figure);
-  }
-  QMessageBox::information(this, tr("Paste Code"), tr("The clipboard holds no figure code."));
+  if (const std::optional<CodedFigure> figure = tavelune::FigureNamed(carried.toStdString())) return ShowFigure(*figure);
+  const QString why = fault == CodeFault::kLength || text.trimmed().isEmpty()
+                          ? tr("The clipboard holds no figure code.")
+                          : QString::fromStdString(tavelune::CodeFaultMessage(fault, ('"' + text.trimmed() + '"').toStdString())) + '.';
+  QMessageBox::information(this, tr("Paste Code"), why);
 }
 
 Gallery* Form1::OpenGallery() {

@@ -183,6 +183,9 @@ class KeepingWindowTest : public QObject {
     QGuiApplication::clipboard()->setText("no code");
     w.form.Actions().PasteCodeAction->trigger();
     QTRY_VERIFY(boxes.shown.filter("clipboard holds no figure code").size() == 1);
+    QGuiApplication::clipboard()->setText("3X8FNJ450PFKY2HA6D");
+    w.form.Actions().PasteCodeAction->trigger();
+    QTRY_VERIFY(boxes.shown.filter("\"3X8FNJ450PFKY2HA6D\" is not a figure code: its characters do not agree").size() == 1);
 
     const QString saved = data_.filePath("saved.png"), plain = data_.filePath("plain.png");
     QImage figure = PaintedAt(kCodes[2], 100);

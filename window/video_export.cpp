@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSpinBox>
 
+#include "figure/show_pace.h"
 #include "surface/raster_surface.h"
 #include "video/video_format.h"
 #include "window/kept_folders.h"
@@ -47,7 +48,7 @@ bool AskForVideo(QWidget* window, const tavelune::CodedFigure& figure, double wa
   side->setValue(settings.value(kSideSetting, tavelune::FigureSide(tavelune::VideoRequest::kDefaultScale)).toInt());
   side->setSuffix(QWidget::tr(" pixels"));
   auto* seconds = new QDoubleSpinBox;
-  seconds->setRange(0.5, 600);
+  seconds->setRange(tavelune::ShowPace::kLeastWatchSeconds, tavelune::ShowPace::kMostWatchSeconds);
   seconds->setDecimals(1);
   seconds->setValue(watch_seconds > 0 ? watch_seconds : tavelune::VideoRequest::kDefaultWatchSeconds);
   seconds->setSuffix(QWidget::tr(" s"));

@@ -2,6 +2,8 @@
 
 #include <QMenu>
 
+#include "figure/show_pace.h"
+
 namespace {
 
 QAction* Separator(QObject* parent) {
@@ -50,7 +52,7 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
     QAction* pause = SlideshowPauses->addAction(QWidget::tr("%n Seconds", nullptr, seconds));
     pause->setCheckable(true);
     pause->setData(seconds);
-    pause->setChecked(seconds == kSlideshowSecondsFromMenu);
+    pause->setChecked(seconds == tavelune::ShowPace::kSlideshowSeconds);
   }
 }
 

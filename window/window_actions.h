@@ -13,8 +13,6 @@ struct WindowActions {
 
   // The slideshow's pauses offered, in seconds, and the one it starts with.
   static constexpr int kSlideshowPauses[] = {5, 10, 30, 60};
-  static constexpr double kSlideshowSecondsFromMenu = 10;
-  static constexpr double kWatchSecondsFromMenu = 5;
 
   QAction* CopyAction;
   QAction* CopyCodeAction;
