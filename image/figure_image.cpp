@@ -14,7 +14,6 @@
 #include "image/png_code.h"
 
 namespace {
-constexpr double kDotsPerInch = 96;
 constexpr double kInchesPerMetre = 1 / 0.0254;
 }  // namespace
 
@@ -26,7 +25,7 @@ QImage ImageOf(const tavelune::RasterSurface& surface) {
 QImage FigureImage(const tavelune::RasterSurface& surface, const std::optional<std::string>& code) {
   QImage image = ImageOf(surface).copy();
   if (code) image.setText(kFigureCodeKey, QString::fromStdString(*code));
-  const int dotsPerMetre = static_cast<int>(std::lround(kDotsPerInch * kInchesPerMetre * surface.Scale()));
+  const int dotsPerMetre = static_cast<int>(std::lround(tavelune::RasterSurface::kDotsPerInch * kInchesPerMetre * surface.Scale()));
   image.setDotsPerMeterX(dotsPerMetre);
   image.setDotsPerMeterY(dotsPerMetre);
   return image;

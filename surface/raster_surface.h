@@ -25,6 +25,9 @@ class RasterSurface final : public DrawingSurface {
   static constexpr int kMaxSize = 16384;
   static constexpr double kMinScale = 0.25;
   static constexpr double kMaxScale = 8;
+  // The resolution at scale 1, times the scale at any other, so that every scale prints at
+  // one size.
+  static constexpr double kDotsPerInch = 96;
   // The circle the figure draws, precomputed for every surface.
   static constexpr float kTableRadius = 5.0f;
   // A pixel is a colour with its alpha byte full.

@@ -1,5 +1,6 @@
 // The web edition's engine under node: the same pixels as the desktop's, and the same refusals.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
@@ -12,8 +13,9 @@ globalThis.require = createRequire(import.meta.url);
 globalThis.__dirname = site;
 const { default: createEngine } = await import(join(site, 'engine.js'));
 const engine = await createEngine({ wasmBinary: readFileSync(join(site, 'engine.wasm')) });
+const { default: facts } = await import(join(site, 'facts.js'));
 
-const paintCode = (code, scale) => engine.ccall('tavelune_paint_code', 'number', ['string', 'number'], [code, scale]);
+const paintCode = (code, scale) => engine.ccall('tavelune_show', 'number', ['string', 'number', 'number'], [code, scale, 0]);
 const shownCode = () => engine.UTF8ToString(engine._tavelune_code());
 const shownPixels = () => {
   const side = engine._tavelune_side();
@@ -120,11 +122,25 @@ test('parts laid over the first within their rows\' spans are the whole figure, 
 // A new figure's code paints it again exactly.
 test('a new figure is painted again by its code', () => {
   for (let i = 0; i < 3; ++i) {
-    assert.equal(engine._tavelune_paint_new(1), 0);
+    assert.equal(engine._tavelune_new(1, 0), 0);
     const code = shownCode();
     assert.match(code, /^[0-9A-HJKMNP-TV-Z]{18}$/);
     const painted = shownPixels();
     assert.equal(paintCode(code, 1), 0);
     assert.deepEqual(shownPixels(), painted, code);
+  }
+});
+
+// The page's facts are the engine's, and a refused code is said in the desktop program's words.
+test('the page\'s facts are the engine\'s, and its messages the desktop\'s', () => {
+  assert.deepEqual(facts, JSON.parse(engine.UTF8ToString(engine._tavelune_facts())));
+  assert.equal(facts.allSteps, 500000);
+  const program = process.env.TAVELUNE_PROGRAM;
+  assert.ok(program, 'TAVELUNE_PROGRAM names the desktop program');
+  for (const typed of ['3X8FNJ450PFKY2HA6', '3X8FNJ450PFKY2HA6U', '3X8FNJ450PFKY2HA6D']) {
+    const fault = paintCode(typed, 1);
+    const desktop = spawnSync(program, ['--png', '/dev/null', '--figure', typed], { encoding: 'utf8' });
+    assert.equal(desktop.status, 2, typed);
+    assert.ok(desktop.stderr.includes(facts.codeMessages[fault].replace('%1', `"${typed}"`)), desktop.stderr);
   }
 });

@@ -23,8 +23,8 @@ const kFaulty = {
   '/failing/engine.js': `import createEngine from '../engine.js';
     export default async (...options) => {
       const engine = await createEngine(...options);
-      engine._tavelune_paint_new = () => { throw new WebAssembly.RuntimeError('unreachable'); };
-      engine._tavelune_next_code = engine._tavelune_paint_new;
+      engine._tavelune_new = () => { throw new WebAssembly.RuntimeError('unreachable'); };
+      engine._tavelune_next_code = engine._tavelune_new;
       return engine;
     };`,
   '/broken/engine.js': 'export default () => Promise.reject(new Error(\'no WebAssembly here\'));',
@@ -51,7 +51,7 @@ const server = createServer((request, response) => {
   }
   response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
     ...(hosted ? { 'Cache-Control': 'max-age=3600' } : {}) });
-  response.end(plain && path === '/tavelune.js' ? kWithoutCompression + readFileSync(file) : readFileSync(file));
+  response.end(plain && path === '/worker.js' ? kWithoutCompression + readFileSync(file) : readFileSync(file));
 });
 
 // Serves the site on a port of its own; gives its origin.

@@ -91,6 +91,53 @@ test('a watched figure unfolds on the desktop\'s schedule and ends as the figure
   await page.close();
 });
 
+// Every state the page paints, as (code, steps, side): recorded as the page names the figure
+// it has just painted.
+const kRecordStates = `window.states = [];
+  window.recorder?.disconnect();
+  window.recorder = new MutationObserver(() => {
+    const canvas = document.getElementById('picture');
+    window.states.push({ code: document.getElementById('code').value, steps: Number(canvas.dataset.steps),
+      side: canvas.width });
+  });
+  window.recorder.observe(document.getElementById('picture'), { attributeFilter: ['aria-description'] });`;
+
+test('while watching, Back and Forward paint at once, and a new size goes on unfolding from where it was', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/?watch=3#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  await page.keyboard.press('n');
+  const next = await wholeFigure(page, { not: kCode });
+  await page.evaluate(kRecordStates);
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.up('Alt');
+  await wholeFigure(page, { code: kCode });
+  const back = await page.evaluate(() => window.states);
+  assert.deepEqual(back.map(({ code, steps }) => [code, steps]), [[kCode, 500000]], 'Back paints the figure whole at once');
+
+  await page.keyboard.press('n');
+  await page.waitForFunction((old) => {
+    const steps = Number(document.getElementById('picture').dataset.steps);
+    return document.getElementById('code').value !== old && steps > 20000 && steps < 250000;
+  }, { timeout: 30_000, polling: 'mutation' }, kCode);
+  const unfolding = await page.$eval('#code', (output) => output.value);
+  const historyLength = await page.evaluate(() => history.length);
+  await page.evaluate(kRecordStates);
+  // Alone on the 800 × 700 viewport the figure is 700 pixels across.
+  await page.keyboard.press('f');
+  await wholeFigure(page, { code: unfolding, side: 700 });
+  const states = await page.evaluate(() => window.states);
+  assert.ok(states.every(({ code }) => code === unfolding), JSON.stringify(states));
+  assert.ok(states.some(({ side, steps }) => side === 700 && steps < 500000), 'it unfolds on at the new density');
+  assert.ok(states.every(({ steps }, i) => i === 0 || steps >= states[i - 1].steps), 'never begins again');
+  assert.equal(await page.evaluate(() => history.length), historyLength, 'the figure is not added to the history again');
+  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(unfolding, 1.4).rgba, 'whole at the new density');
+  assert.notEqual(unfolding, next);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('alone on a 1920 × 1080 screen the figure is the desktop\'s at the screen\'s side, at device scales 1 and 2', async () => {
   for (const deviceScaleFactor of [1, 2]) {
     const page = await openPage({ width: 1920, height: 1080, deviceScaleFactor });
