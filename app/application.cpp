@@ -80,17 +80,17 @@ int RunWindow(int argc, char** argv, const ProgramOptions& options) {
   Form1 form;
   form.SetFirstFigure(options.figure);
   form.RestoreChoices();
-  if (options.watch) form.Watch(*options.watch);
-  if (options.slideshow) form.Slideshow(*options.slideshow);
-  if (options.favourites) form.SlideshowOfFavourites();
+  if (options.watch) form.Show().Watch(*options.watch);
+  if (options.slideshow) form.Show().Slideshow(*options.slideshow);
+  if (options.favourites) form.Keeping().SlideshowOfFavourites();
   form.show();
   if (options.full_screen) form.SetFullScreen(true);
   OnTerminationSignals([] { QApplication::closeAllWindows(); });
   const int status = QApplication::exec();
   // A figure still being painted is abandoned, not waited for, once what the user keeps is
   // in its files: the program ends as soon as its window has.
-  if (form.Painting()) {
-    form.Kept().Flush();
+  if (form.Show().Painting()) {
+    form.Keeping().Kept().Flush();
     std::fflush(nullptr);
     std::_Exit(status);
   }

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -15,11 +17,10 @@
 #include <functional>
 #include <new>
 
+#include "figure/figure_picture.h"
 #include "figure/show_pace.h"
 #include "screensaver/screensaver_list.h"
 #include "surface/kernel_paths.h"
-#include "window/figure_keeping.h"
-#include "window/video_export.h"
 
 using tavelune::FigurePlayer;
 using tavelune::RasterSurface;
@@ -33,10 +34,13 @@ constexpr char kWatchSetting[] = "watch/seconds";
 
 Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* parent)
     : QWidget(parent),
-      runtime_(runtime),
       Picture1(new PictureBox(this)),
       Command1(new QPushButton("new", this)),
-      player_(runtime, workers, Picture1),
+      runtime_(runtime),
+      actions_(std::make_unique<WindowActions>(this)),
+      show_(runtime, workers, Picture1, this),
+      keeping_(show_, *actions_, this),
+      export_(show_, *actions_, Picture1, this),
       layout_(this, Picture1, Command1) {
   setObjectName("Form1");
   setWindowTitle("Form1");
@@ -44,6 +48,7 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   Picture1->setAccessibleName(tr("Figure"));
   Command1->setObjectName("Command1");
   Command1->installEventFilter(this);  // Enter and Return press it, as they do a dialog's buttons
+  setAcceptDrops(true);
 
   setTabOrder(Picture1, Command1);
   connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
@@ -52,62 +57,48 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   connect(Picture1, &PictureBox::doubleClicked, this, &Form1::ToggleFullScreen);
   connect(Picture1, &PictureBox::clicked, this, &Form1::FullScreenClicked);
   connect(Picture1, &PictureBox::pointerMoved, this, &Form1::PointerMoved);
-
-  next_call_.setSingleShot(true);
-  next_call_.setTimerType(Qt::PreciseTimer);
-  connect(&next_call_, &QTimer::timeout, this, &Form1::Picture1_Frame);
   pending_click_.setSingleShot(true);
   connect(&pending_click_, &QTimer::timeout, this, &Form1::FullScreenClickWaited);
 
-  connect(&player_, &ThreadedPlayer::answered, this, &Form1::Answered);
-  connect(&player_, &ThreadedPlayer::failed, this, &Form1::ReportFailure);
-  actions_ = std::make_unique<WindowActions>(this);
+  connect(&show_, &ShowController::answered, this, &Form1::ShowAnswer);
+  connect(&show_, &ShowController::failed, this, &Form1::ReportFailure);
+  connect(&keeping_, &KeepingController::failed, this, &Form1::ReportFailure);
+  connect(&export_, &ExportController::failed, this, &Form1::ReportFailure);
   ConnectActions();
-  Answered({});
+  ShowAnswer({});
 }
 
 void Form1::ConnectActions() {
   const WindowActions& a = *actions_;
-  connect(a.CopyAction, &QAction::triggered, this, &Form1::CopyFigure);
-  connect(a.SaveAsAction, &QAction::triggered, this, &Form1::SaveFigureAs);
-  connect(a.CopyCodeAction, &QAction::triggered, this, &Form1::CopyShownCode);
-  connect(a.ExportVideoAction, &QAction::triggered, this, &Form1::ExportShownVideo);
   connect(a.NewAction, &QAction::triggered, this, &Form1::Command1_Click);
   connect(a.WatchAction, &QAction::triggered, this, &Form1::WatchChosen);
   connect(a.FullScreenAction, &QAction::triggered, this, &Form1::SetFullScreen);
   connect(a.SlideshowAction, &QAction::triggered, this, &Form1::SlideshowChosen);
   connect(a.SlideshowPauses, &QActionGroup::triggered, this, &Form1::SlideshowPauseChosen);
-  connect(a.PreviousAction, &QAction::triggered, this, &Form1::Back);
-  connect(a.NextAction, &QAction::triggered, this, &Form1::Forward);
+  connect(a.PreviousAction, &QAction::triggered, &show_, &ShowController::Back);
+  connect(a.NextAction, &QAction::triggered, &show_, &ShowController::Forward);
   connect(a.ScreensaverAction, &QAction::triggered, this, &Form1::UseAsScreensaver);
   connect(a.ContextMenuAction, &QAction::triggered, this, &Form1::OpenContextMenu);
   connect(a.KeysAction, &QAction::triggered, this, &Form1::ShowKeys);
   connect(a.AboutAction, &QAction::triggered, this, &Form1::ShowAbout);
   connect(a.QuitAction, &QAction::triggered, this, &QWidget::close);
-  ConnectKeeping();
   Picture1->addActions(a.ContextMenu());
   Picture1->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-void Form1::CopyShownCode() { CopyCode(FigureCode()); }
-
 void Form1::WatchChosen(bool on) {
   const double seconds = on ? tavelune::ShowPace::kWatchSeconds : 0;
-  Watch(seconds);
+  show_.Watch(seconds);
   QSettings().setValue(kWatchSetting, seconds);
 }
 
 double Form1::ChosenPause() const { return actions_->SlideshowPauses->checkedAction()->data().toDouble(); }
 
-void Form1::SlideshowChosen(bool on) { Slideshow(on ? ChosenPause() : 0); }
+void Form1::SlideshowChosen(bool on) { show_.Slideshow(on ? ChosenPause() : 0); }
 
 void Form1::SlideshowPauseChosen() {
-  if (actions_->SlideshowAction->isChecked()) Slideshow(ChosenPause());
+  if (actions_->SlideshowAction->isChecked()) show_.Slideshow(ChosenPause());
 }
-
-void Form1::Back() { player_.Play(&FigurePlayer::Back); }
-
-void Form1::Forward() { player_.Play(&FigurePlayer::Forward); }
 
 void Form1::UseAsScreensaver() {
   const ScreensaverListing listing = AddTaveluneToScreensavers();
@@ -144,51 +135,29 @@ void Form1::Form_Load() {
   if (ReseedFromClock(runtime_) == Status::kFailed) return ReportFailure(tr("The random source could not be seeded from the clock."));
   update();  // the window's own client area shows its background
   // The first figure is painted at the screen's own pixel density.
-  if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1->Adopt(Picture1->NewSurface(Picture1->WantedScale()));
-  auto& surface = Picture1->Surface();
-  // Neither can fail on a raster surface; the figures' discs are filled, on black.
-  (void)surface.SetBackColor(tavelune::ComposeColor(0, 0, 0));
-  (void)surface.SetFillSolid();
-  const std::optional<tavelune::CodedFigure> first = first_figure_;
-  player_.Play([first](FigurePlayer& player, RasterSurface& s, double now) { return player.ShowOrNew(first, s, now); });
+  if (Picture1->WantedScale() != Picture1->Surface().Scale()) Picture1->Adopt(tavelune::FigureSurface(Picture1->WantedScale()));
+  show_.Start(first_figure_);
 }
 
-void Form1::Command1_Click() { player_.Play(&FigurePlayer::New); }
+void Form1::Command1_Click() { show_.New(); }
 
-// An unfolding figure's frame is painted here, within its budget; the slideshow's next
-// figure, whole, is painted away.
-void Form1::Picture1_Frame() {
-  if (player_.Painting()) return;  // asked for again once the figure is shown
-  if (player_.Shown().unfolding) return player_.PlayHere(&FigurePlayer::Frame);
-  player_.Play(&FigurePlayer::Frame);
-}
+void Form1::Picture1_Frame() { show_.Frame(); }
 
-void Form1::Watch(double seconds) {
-  player_.WhenIdle([this, seconds] {
-    player_.PlayHere([seconds](FigurePlayer& player, RasterSurface& surface, double now) { return player.Watch(seconds, surface, now); });
-  });
-}
-
-void Form1::Slideshow(double seconds) {
-  player_.Tell([seconds](FigurePlayer& player, double now) { player.Slideshow(seconds, now); });
-}
+void Form1::Picture1_DensityChanged(double scale) { show_.PaintAgainAt(scale); }
 
 void Form1::RestoreChoices() {
   const double seconds = QSettings().value(kWatchSetting, 0.0).toDouble();
-  if (std::isfinite(seconds) && seconds > 0 && seconds <= tavelune::ShowPace::kMostWatchSeconds) Watch(seconds);
+  if (std::isfinite(seconds) && seconds > 0 && seconds <= tavelune::ShowPace::kMostWatchSeconds) show_.Watch(seconds);
 }
 
-std::optional<std::string> Form1::FigureCode() const { return shown_code_; }
-
-// What the player did, shown: the figure, its code and the history's ends; and the next call
-// it asks for.
-void Form1::Answered(const FigurePlayer::Answer& answer) {
+// What the show did, shown: the figure's code and the history's ends, and what can be done
+// with the figure.
+void Form1::ShowAnswer(const FigurePlayer::Answer& answer) {
   if (answer.fault == FigurePlayer::Fault::kNotCleared) ReportFailure(tr("The surface could not be cleared."));
   if (answer.fault == FigurePlayer::Fault::kNoSeed) ReportFailure(tr("The figure could not be seeded from the clock."));
   const WindowActions& a = *actions_;
-  const FigurePlayer::Shown& shown = player_.Shown();
-  shown_code_ = shown.figure ? std::optional(shown.figure->Code()) : std::nullopt;
-  const std::optional<std::string> code = shown_code_;
+  const FigurePlayer::Shown& shown = show_.Shown();
+  const std::optional<std::string> code = show_.Code();
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
@@ -196,16 +165,11 @@ void Form1::Answered(const FigurePlayer::Answer& answer) {
                           a.WallpaperAction}) {
     action->setEnabled(code.has_value());
   }
-  a.FavouriteAction->setChecked(code && kept_.IsFavourite(*code));
-  if (answer.new_figure && code) kept_.Shown(*code);
   a.PreviousAction->setEnabled(shown.can_go_back);
   a.NextAction->setEnabled(shown.can_go_forward);
   a.WatchAction->setChecked(shown.watch_seconds > 0);
   a.SlideshowAction->setChecked(shown.slideshow_seconds > 0);
   if (answer.painted) Picture1->update();
-  const double wait = shown.next_call - player_.Now();
-  if (!loaded_ || player_.Painting() || !std::isfinite(wait) || (blocked_ && !shown.unfolding)) return next_call_.stop();
-  next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));
 }
 
 void Form1::resizeEvent(QResizeEvent* event) {
@@ -218,20 +182,12 @@ void Form1::SetFullScreen(bool on) {
   layout_.SetFullScreen(on);
 }
 
+// While a dialog of the window is open the slideshow does not turn.
 bool Form1::event(QEvent* event) {
   if (event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) {
-    Blocked(event->type() == QEvent::WindowBlocked);
+    show_.Blocked(event->type() == QEvent::WindowBlocked);
   }
   return QWidget::event(event);
-}
-
-// While a dialog of the window is open the slideshow does not turn, so that what the dialog
-// keeps is the figure the user sees; once it closes, the pause starts again.
-void Form1::Blocked(bool blocked) {
-  blocked_ = blocked;
-  const double seconds = player_.Shown().slideshow_seconds;
-  if (blocked || seconds <= 0) return Answered({});
-  Slideshow(seconds);
 }
 
 void Form1::changeEvent(QEvent* event) {
@@ -285,35 +241,20 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// A new surface at `scale` with the figure on it, if there is one, in place of the old; the
-// old one stays where the new one cannot be had. An unfolding figure goes on from as far as
-// it had come.
-void Form1::Picture1_DensityChanged(double scale) { player_.PaintAgainAt(scale); }
-
-// What is kept is the figure shown when the user asked, painted whole from its code at the
-// surface's pixels, whatever is shown once a dialog closes.
-QString Form1::SaveFigure(const QString& path) const {
-  const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure;
-  return figure ? ::SaveFigure(*figure, Picture1->Surface().Scale(), path) : tr("There is no figure to save.");
+// A dropped file is read, never taken: the drop is answered as a copy, whatever the source
+// proposes, since a file manager that is told "moved" deletes the user's file.
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (KeepingController::DroppedPng(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction)) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
 }
 
-void Form1::SaveFigureAs() {
-  const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure;
-  if (!figure) return;
-  if (const QString failure = ::SaveFigureAs(this, *figure, Picture1->Surface().Scale()); !failure.isEmpty()) {
-    ReportFailure(failure);
-  }
-}
-
-void Form1::CopyFigure() const {
-  if (const std::optional<tavelune::CodedFigure> figure = player_.Shown().figure) {
-    ::CopyFigure(*figure, Picture1->Surface().Scale());
-  }
-}
-
-void Form1::ExportShownVideo() {
-  const tavelune::FigurePlayer::Shown shown = player_.Shown();
-  if (shown.figure) ExportVideo(this, *shown.figure, shown.watch_seconds);
+void Form1::dropEvent(QDropEvent* event) {
+  const QString path = KeepingController::DroppedPng(event->mimeData());
+  if (path.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) return;
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  keeping_.OpenFigureFile(path);
 }
 
 void Form1::ShowKeys() { QMessageBox::information(this, tr("Keys"), actions_->KeyList()); }

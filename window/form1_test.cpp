@@ -63,7 +63,7 @@ void AnswerTheNextBox(QStringList& shown) {
 const bool kOneHeap = mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 256 << 10) == 1;
 
 // What was asked for is shown: a whole figure is painted off the window's thread.
-void Settle(const Form1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Painting(), 20000); }
+void Settle(Form1& form) { QTRY_VERIFY_WITH_TIMEOUT(!form.Show().Painting(), 20000); }
 
 long VirtualBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -144,7 +144,7 @@ class Form1Test : public QObject {
     // What the press must give: a black surface, then the next figure from the same
     // random state and the directions the first figure left.
     Pcg32Source randomThen = random;
-    Directions directionsThen = form.Directions();
+    Directions directionsThen = form.Show().Shown().directions;
     RasterSurface expected;
     QVERIFY(expected.SetFillSolid() == Status::kOk);
     QVERIFY(DrawFigure(directionsThen, expected, {clock, randomThen}) == Status::kOk);
@@ -154,10 +154,10 @@ class Form1Test : public QObject {
     const auto second = PixelsOf(form.Picture1->Surface());
     QVERIFY(second != first);
     QVERIFY(second == PixelsOf(expected));
-    QCOMPARE(form.Directions().fre, directionsThen.fre);
-    QCOMPARE(form.Directions().fgr, directionsThen.fgr);
-    QCOMPARE(form.Directions().fbl, directionsThen.fbl);
-    QCOMPARE(form.Directions().fr, directionsThen.fr);
+    QCOMPARE(form.Show().Shown().directions.fre, directionsThen.fre);
+    QCOMPARE(form.Show().Shown().directions.fgr, directionsThen.fgr);
+    QCOMPARE(form.Show().Shown().directions.fbl, directionsThen.fbl);
+    QCOMPARE(form.Show().Shown().directions.fr, directionsThen.fr);
   }
 
   void takesABurstOfPressesOneByOne() {
@@ -200,9 +200,9 @@ class Form1Test : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Settle(form);
-    const auto code = form.FigureCode();
+    const auto code = form.Show().Code();
     QVERIFY(code.has_value());
-    const Directions left = form.Directions();
+    const Directions left = form.Show().Shown().directions;
 
     form.Picture1_DensityChanged(2);
     Settle(form);
@@ -213,9 +213,9 @@ class Form1Test : public QObject {
     QVERIFY(expected.SetFillSolid() == Status::kOk);
     (void)RepaintFigure(*DecodeFigure(*code), expected);
     QVERIFY(PixelsOf(sharp) == PixelsOf(expected));
-    QCOMPARE(form.FigureCode(), code);
-    QCOMPARE(form.Directions().fre, left.fre);
-    QCOMPARE(form.Directions().fr, left.fr);
+    QCOMPARE(form.Show().Code(), code);
+    QCOMPARE(form.Show().Shown().directions.fre, left.fre);
+    QCOMPARE(form.Show().Shown().directions.fr, left.fr);
 
     Pcg32Source randomThen = random;
     Directions directionsThen = left;
@@ -263,19 +263,19 @@ class Form1Test : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Settle(form);
-    QCOMPARE(form.FigureCode(), std::optional<std::string>(EncodeFigure(coded)));
+    QCOMPARE(form.Show().Code(), std::optional<std::string>(EncodeFigure(coded)));
     QCOMPARE(form.Picture1->toolTip(), QString::fromStdString(EncodeFigure(coded)));
     RasterSurface expected;
     QVERIFY(expected.SetFillSolid() == Status::kOk);
     const Directions left = RepaintFigure(coded, expected);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(expected));
-    QCOMPARE(form.Directions().fre, left.fre);
-    QCOMPARE(form.Directions().fgr, left.fgr);
-    QCOMPARE(form.Directions().fbl, left.fbl);
-    QCOMPARE(form.Directions().fr, left.fr);
+    QCOMPARE(form.Show().Shown().directions.fre, left.fre);
+    QCOMPARE(form.Show().Shown().directions.fgr, left.fgr);
+    QCOMPARE(form.Show().Shown().directions.fbl, left.fbl);
+    QCOMPARE(form.Show().Shown().directions.fr, left.fr);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     Settle(form);
-    QVERIFY(form.FigureCode() != std::optional<std::string>(EncodeFigure(coded)));
+    QVERIFY(form.Show().Code() != std::optional<std::string>(EncodeFigure(coded)));
   }
 
   // Saving writes the surface's pixels with the code, whole or not at all.
@@ -285,19 +285,19 @@ class Form1Test : public QObject {
     QVERIFY(window.Open());
     QTemporaryDir dir;
     const QString path = dir.filePath("kept.png");
-    QCOMPARE(form.SaveFigure(path), QString());
+    QCOMPARE(form.Export().SaveFigure(path), QString());
     QImage saved(path);
     QCOMPARE(saved.size(), QSize(500, 500));
-    QCOMPARE(saved.text(kFigureCodeKey), QString::fromStdString(*form.FigureCode()));
+    QCOMPARE(saved.text(kFigureCodeKey), QString::fromStdString(*form.Show().Code()));
     QVERIFY(saved.convertToFormat(QImage::Format_RGB32) == form.Picture1->Image());
 
     const QString missing = dir.filePath("no/such/folder/kept.png");
-    const QString failure = form.SaveFigure(missing);
+    const QString failure = form.Export().SaveFigure(missing);
     QVERIFY2(failure.contains(missing), qPrintable(failure));
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"kept.png"});  // nothing half-written
 
-    form.CopyFigure();
+    form.Export().CopyFigure();
     QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == form.Picture1->Image());
   }
 
@@ -314,10 +314,10 @@ class Form1Test : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&form));
     for (const QKeySequence& keys : {QKeySequence(QKeySequence::New), QKeySequence(Qt::Key_F5),
                                      QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-      const auto before = form.FigureCode();
+      const auto before = form.Show().Code();
       QTest::keySequence(QApplication::focusWidget(), keys);
-      QTRY_VERIFY2(form.FigureCode() != before, qPrintable(keys.toString()));
-      QCOMPARE(form.Picture1->accessibleDescription(), QString::fromStdString(*form.FigureCode()));
+      QTRY_VERIFY2(form.Show().Code() != before, qPrintable(keys.toString()));
+      QCOMPARE(form.Picture1->accessibleDescription(), QString::fromStdString(*form.Show().Code()));
     }
     // Shift+F10 opens the picture's context menu, as the Menu key does.
     QString firstItem;
@@ -355,31 +355,31 @@ class Form1Test : public QObject {
     Pcg32Source random;
     double now = 0;
     Form1 form({clock, random});
-    form.SetSteadyClock([&now] { return now; });
-    form.Watch(5);
+    form.Show().SetSteadyClock([&now] { return now; });
+    form.Show().Watch(5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Settle(form);
-    QVERIFY(form.Unfolding());
-    const CodedFigure start = *DecodeFigure(*form.FigureCode());
+    QVERIFY(form.Show().Shown().unfolding);
+    const CodedFigure start = *DecodeFigure(*form.Show().Code());
     now = 2.5;
     form.Picture1_Frame();
-    QCOMPARE(form.UnfoldedSteps(), UnfoldingFigure::kMostStepsPerFrame);
+    QCOMPARE(form.Show().Shown().steps, UnfoldingFigure::kMostStepsPerFrame);
     // Half unfolded on the screen, what is saved or copied is the whole figure its code names.
     const QImage whole = ImageOf(*PaintedFigure(start, 1)).copy();
     QVERIFY(form.Picture1->Image() != whole);
     QTemporaryDir dir;
-    QCOMPARE(form.SaveFigure(dir.filePath("kept.png")), QString());
+    QCOMPARE(form.Export().SaveFigure(dir.filePath("kept.png")), QString());
     QVERIFY(QImage(dir.filePath("kept.png")).convertToFormat(QImage::Format_RGB32) == whole);
-    form.CopyFigure();
+    form.Export().CopyFigure();
     QVERIFY(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32) == whole);
     now = 5;
-    while (form.Unfolding()) form.Picture1_Frame();
+    while (form.Show().Shown().unfolding) form.Picture1_Frame();
     RasterSurface atOnce;
     QVERIFY(atOnce.SetFillSolid() == Status::kOk);
     const Directions left = RepaintFigure(start, atOnce);
     QVERIFY(PixelsOf(form.Picture1->Surface()) == PixelsOf(atOnce));
-    QVERIFY(form.Directions() == left);
+    QVERIFY(form.Show().Shown().directions == left);
   }
 
   // "new" while a figure unfolds: the rest is computed at once, so the next figure begins
@@ -389,28 +389,28 @@ class Form1Test : public QObject {
     Pcg32Source random;
     double now = 0;
     Form1 form({clock, random});
-    form.SetSteadyClock([&now] { return now; });
-    form.Watch(5);
+    form.Show().SetSteadyClock([&now] { return now; });
+    form.Show().Watch(5);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     Settle(form);
-    const CodedFigure first = *DecodeFigure(*form.FigureCode());
+    const CodedFigure first = *DecodeFigure(*form.Show().Code());
     now = 0.7;
     form.Picture1_Frame();
     RecordingSurface ignored;
     const Directions left = RepaintFigure(first, ignored);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     Settle(form);
-    QVERIFY(form.Unfolding());
-    const auto second = DecodeFigure(*form.FigureCode());
+    QVERIFY(form.Show().Shown().unfolding);
+    const auto second = DecodeFigure(*form.Show().Code());
     QCOMPARE(second->directions.fre, left.fre);
     QCOMPARE(second->directions.fgr, left.fgr);
     QCOMPARE(second->directions.fbl, left.fbl);
     QCOMPARE(second->directions.fr, left.fr);
     QCOMPARE(PaintedPixels(form.Picture1->Surface()), 0);  // wiped; the new one starts at its first disc
 
-    form.Watch(0);
-    QVERIFY(!form.Unfolding());
+    form.Show().Watch(0);
+    QVERIFY(!form.Show().Shown().unfolding);
     RasterSurface whole;
     QVERIFY(whole.SetFillSolid() == Status::kOk);
     (void)RepaintFigure(*second, whole);
@@ -425,19 +425,19 @@ class Form1Test : public QObject {
     OpenWindow window;
     Form1& form = window.form;
     QVERIFY(window.Open());
-    std::vector<std::string> codes{*form.FigureCode()};
+    std::vector<std::string> codes{*form.Show().Code()};
     for (int i = 0; i < 2; ++i) {
       QTest::mouseClick(form.Command1, Qt::LeftButton);
       Settle(form);
-      codes.push_back(*form.FigureCode());
+      codes.push_back(*form.Show().Code());
     }
     QVERIFY(!form.Actions().NextAction->isEnabled());
     auto shows = [&form](const std::string& code) {
       RasterSurface expected;
       (void)expected.SetFillSolid();
       const Directions left = RepaintFigure(*DecodeFigure(code), expected);
-      return form.FigureCode() == code && PixelsOf(form.Picture1->Surface()) == PixelsOf(expected) &&
-             form.Directions().fre == left.fre && form.Directions().fgr == left.fgr && form.Directions().fbl == left.fbl && form.Directions().fr == left.fr;
+      return form.Show().Code() == code && PixelsOf(form.Picture1->Surface()) == PixelsOf(expected) &&
+             form.Show().Shown().directions.fre == left.fre && form.Show().Shown().directions.fgr == left.fgr && form.Show().Shown().directions.fbl == left.fbl && form.Show().Shown().directions.fr == left.fr;
     };
     form.Actions().PreviousAction->trigger();
     Settle(form);
@@ -454,10 +454,10 @@ class Form1Test : public QObject {
     Settle(form);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(codes[1]));
 
-    const Directions left = form.Directions();
+    const Directions left = form.Show().Shown().directions;
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     Settle(form);
-    const auto fourth = DecodeFigure(*form.FigureCode());
+    const auto fourth = DecodeFigure(*form.Show().Code());
     QCOMPARE(fourth->directions.fre, left.fre);
     QCOMPARE(fourth->directions.fr, left.fr);
     QVERIFY(!form.Actions().NextAction->isEnabled());
@@ -472,7 +472,7 @@ class Form1Test : public QObject {
     OpenWindow window;
     Form1& form = window.form;
     QVERIFY(window.Open());
-    const std::string code = *form.FigureCode();
+    const std::string code = *form.Show().Code();
     form.Actions().FullScreenAction->trigger();
     QTRY_VERIFY(form.isFullScreen());
     QTRY_COMPARE(form.size(), form.screen()->size());
@@ -494,7 +494,7 @@ class Form1Test : public QObject {
     QCOMPARE(form.Command1->geometry(), QRect(576, 544, 57, 17));
     QVERIFY(form.Command1->isVisible());
     QTRY_COMPARE(form.Picture1->Surface().Width(), 500);
-    QCOMPARE(form.FigureCode(), std::optional<std::string>(code));
+    QCOMPARE(form.Show().Code(), std::optional<std::string>(code));
   }
 
   // In full screen a click beside the figure paints a new one, as a click on it does, and a
@@ -506,18 +506,18 @@ class Form1Test : public QObject {
     QVERIFY(window.Open());
     form.SetFullScreen(true);
     QTRY_VERIFY(form.isFullScreen());
-    const auto first = form.FigureCode();
+    const auto first = form.Show().Code();
     QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(2, 2));
     Settle(form);
-    QTRY_VERIFY(form.FigureCode() != first);
-    const auto second = form.FigureCode();
+    QTRY_VERIFY(form.Show().Code() != first);
+    const auto second = form.Show().Code();
     const QPoint centre = form.Picture1->rect().center();
     QTest::mouseClick(form.Picture1, Qt::LeftButton, {}, centre);
     Settle(form);
     QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, centre);
     QTRY_VERIFY(!form.isFullScreen());
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-    QCOMPARE(form.FigureCode(), second);
+    QCOMPARE(form.Show().Code(), second);
     QTest::mouseDClick(form.Picture1, Qt::LeftButton, {}, form.Picture1->rect().center());
     QTRY_VERIFY(form.isFullScreen());  // and back again
     form.SetFullScreen(false);
@@ -535,14 +535,14 @@ class Form1Test : public QObject {
     form.Picture1_DensityChanged(4);
     Settle(form);
     QTest::mouseClick(form.Command1, Qt::LeftButton);
-    QVERIFY(form.Painting());
+    QVERIFY(form.Show().Painting());
     QTest::mouseClick(form.Command1, Qt::LeftButton);
     Settle(form);
-    const CodedFigure second = *DecodeFigure(*form.FigureCode());
+    const CodedFigure second = *DecodeFigure(*form.Show().Code());
     form.Actions().PreviousAction->trigger();
     Settle(form);
     RecordingSurface ignored;
-    QVERIFY(second.directions == RepaintFigure(*DecodeFigure(*form.FigureCode()), ignored));
+    QVERIFY(second.directions == RepaintFigure(*DecodeFigure(*form.Show().Code()), ignored));
     QCOMPARE(form.Picture1->Surface().Width(), 2000);
   }
 
@@ -551,23 +551,23 @@ class Form1Test : public QObject {
     OpenWindow window;
     Form1& form = window.form;
     QVERIFY(window.Open());
-    const auto first = form.FigureCode();
-    form.Slideshow(1);
+    const auto first = form.Show().Code();
+    form.Show().Slideshow(1);
     QVERIFY(form.Actions().SlideshowAction->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(form.FigureCode() != first, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Show().Code() != first, 10000);
     // A dialog of the window holds the slideshow, so that it keeps the figure the user sees.
     Settle(form);
-    const auto before = form.FigureCode();
+    const auto before = form.Show().Code();
     QDialog dialog(&form);
     std::optional<std::string> during;
     QTimer::singleShot(2500, &dialog, [&] {
-      during = form.FigureCode();
+      during = form.Show().Code();
       dialog.accept();
     });
     dialog.exec();
     QCOMPARE(during, before);
-    QTRY_VERIFY_WITH_TIMEOUT(form.FigureCode() != before, 10000);
-    form.Slideshow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Show().Code() != before, 10000);
+    form.Show().Slideshow(0);
   }
 
   void twoHundredPressesKeepTheMemoryFlat() {

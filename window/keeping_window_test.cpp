@@ -69,7 +69,7 @@ class KeepingWindowTest : public QObject {
     OpenWindow w;
     QVERIFY(w.Open());
     for (const char* code : kCodes) {
-      w.form.ShowFigure(*DecodeFigure(code));
+      w.form.Show().ShowFigure(*DecodeFigure(code));
       QVERIFY(w.Settled());
       w.form.Actions().FavouriteAction->trigger();
       QVERIFY(w.form.Actions().FavouriteAction->isChecked());
@@ -85,7 +85,7 @@ class KeepingWindowTest : public QObject {
     QTRY_COMPARE(lines().size(), 3);
     for (int i = 0; i < 3; ++i) QVERIFY(lines()[i].startsWith(kCodes[i]));
 
-    Gallery* gallery = w.form.OpenGallery();
+    Gallery* gallery = w.form.Keeping().OpenGallery();
     gallery->show();
     QVERIFY(QTest::qWaitForWindowExposed(gallery));
     QListWidget* list = gallery->FavouritesList();
@@ -100,7 +100,7 @@ class KeepingWindowTest : public QObject {
     list->setCurrentRow(0);
     emit list->itemActivated(list->item(0));
     QVERIFY(w.Settled());
-    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[0]));
+    QCOMPARE(w.form.Show().Code(), std::optional<std::string>(kCodes[0]));
     gallery->RemoveCurrent();
     QCOMPARE(list->count(), 2);
     QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
@@ -124,9 +124,9 @@ class KeepingWindowTest : public QObject {
     QVERIFY(w.Open());
     w.form.Actions().FavouritesAction->trigger();
     QTRY_COMPARE(boxes.shown.filter("Line 2 of").size(), 1);
-    QCOMPARE(w.form.OpenGallery()->FavouritesList()->count(), 1);
+    QCOMPARE(w.form.Keeping().OpenGallery()->FavouritesList()->count(), 1);
     w.form.Actions().FavouriteAction->trigger();  // another figure added: the file rewritten
-    w.form.OpenGallery()->close();
+    w.form.Keeping().OpenGallery()->close();
     w.form.Actions().FavouritesAction->trigger();
     QTest::qWait(50);
     QCOMPARE(boxes.shown.filter("Line 2 of").size(), 1);
@@ -163,7 +163,7 @@ class KeepingWindowTest : public QObject {
     w.form.Command1_Click();
     QVERIFY(w.Settled());
     w.form.Actions().FavouriteAction->trigger();
-    QCOMPARE(w.form.Kept().Favourites().size(), std::size_t(2));
+    QCOMPARE(w.form.Keeping().Kept().Favourites().size(), std::size_t(2));
     QTest::qWait(50);
     QCOMPARE(boxes.shown.filter("until tavelune ends").size(), 1);
 
@@ -178,7 +178,7 @@ class KeepingWindowTest : public QObject {
       if (i == 3) QGuiApplication::clipboard()->setImage(copied);
       w.form.Actions().PasteCodeAction->trigger();
       QVERIFY(w.Settled());
-      QCOMPARE(w.form.FigureCode(), std::optional<std::string>(wanted[i]));
+      QCOMPARE(w.form.Show().Code(), std::optional<std::string>(wanted[i]));
     }
     QGuiApplication::clipboard()->setText("no code");
     w.form.Actions().PasteCodeAction->trigger();
@@ -192,15 +192,15 @@ class KeepingWindowTest : public QObject {
     figure.setText(kFigureCodeKey, kCodes[2]);
     QVERIFY(figure.save(saved));
     QVERIFY(PaintedAt(kCodes[2], 100).save(plain));
-    w.form.OpenFigureFile(saved);
+    w.form.Keeping().OpenFigureFile(saved);
     QVERIFY(w.Settled());
-    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
-    w.form.OpenFigureFile(plain);
+    QCOMPARE(w.form.Show().Code(), std::optional<std::string>(kCodes[2]));
+    w.form.Keeping().OpenFigureFile(plain);
     QTRY_VERIFY(boxes.shown.filter("tavelune did not save it").size() == 1);
-    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+    QCOMPARE(w.form.Show().Code(), std::optional<std::string>(kCodes[2]));
 
     // A file dropped from a source that offers to move it is copied: opened, never taken.
-    w.form.ShowFigure(*DecodeFigure(kCodes[0]));
+    w.form.Show().ShowFigure(*DecodeFigure(kCodes[0]));
     QVERIFY(w.Settled());
     QMimeData dragged;
     dragged.setUrls({QUrl::fromLocalFile(saved)});
@@ -215,7 +215,7 @@ class KeepingWindowTest : public QObject {
     QApplication::sendEvent(&w.form, &drop);
     QCOMPARE(drop.dropAction(), Qt::CopyAction);
     QVERIFY(w.Settled());
-    QCOMPARE(w.form.FigureCode(), std::optional<std::string>(kCodes[2]));
+    QCOMPARE(w.form.Show().Code(), std::optional<std::string>(kCodes[2]));
     QVERIFY(QFile::exists(saved));
   }
 

@@ -17,6 +17,6 @@ struct OpenWindow {
   }
   // What was asked for is shown: a whole figure is painted off the window's thread.
   bool Settled() {
-    return QTest::qWaitFor([this] { return !form.Painting(); }, 20000);
+    return QTest::qWaitFor([this] { return !form.Show().Painting(); }, 20000);
   }
 };

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "figure/figure_picture.h"
 #include "image/figure_image.h"
 
 using tavelune::RasterSurface;
@@ -11,7 +12,7 @@ using tavelune::RasterSurface;
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel comes from the image
   setFocusPolicy(Qt::StrongFocus);
-  Adopt(std::make_unique<RasterSurface>());
+  Adopt(tavelune::FigureSurface(1));
 }
 
 double PictureBox::WantedScale() const {
@@ -31,15 +32,6 @@ void PictureBox::AskForDensity() {
     asked_scale_ = wanted;  // asked once: a refusal is not asked again at every paint
     emit densityChanged(wanted);
   }
-}
-
-std::unique_ptr<RasterSurface> PictureBox::NewSurface(double scale) const {
-  auto surface = std::make_unique<RasterSurface>(RasterSurface::kSize, RasterSurface::kSize, scale);
-  // None can fail: the colours come from a surface that took them.
-  (void)surface->SetBackColor(surface_->BackColor());
-  if (surface_->FillSolid()) (void)surface->SetFillSolid();
-  (void)surface->SetFillColor(surface_->FillColor());
-  return surface;
 }
 
 void PictureBox::Adopt(std::unique_ptr<RasterSurface> surface) {

@@ -26,9 +26,6 @@ class PictureBox : public QWidget {
   // small for the window, larger in full screen. The figure is then painted again at the
   // device pixels of that size.
   void SetSide(int side);
-  // A blank surface at `scale`, with this one's back colour and fill state; may throw
-  // std::bad_alloc.
-  std::unique_ptr<tavelune::RasterSurface> NewSurface(double scale) const;
   // Shows `surface` from now on.
   void Adopt(std::unique_ptr<tavelune::RasterSurface> surface);
   // The same, giving back the surface shown until now; the density asked for stays asked.

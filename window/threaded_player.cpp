@@ -4,6 +4,8 @@
 #include <exception>
 #include <new>
 
+#include "figure/figure_picture.h"
+
 using tavelune::FigurePlayer;
 using tavelune::RasterSurface;
 
@@ -42,7 +44,7 @@ void ThreadedPlayer::Play(Call call) { PlayOn(std::move(call), false); }
 void ThreadedPlayer::PaintAgainAt(double scale) {
   WhenIdle([this, scale] {
     try {
-      back_ = picture_->NewSurface(scale);
+      back_ = tavelune::FigureSurface(scale);
     } catch (const std::bad_alloc&) {
       emit failed(tr("There is not enough memory for the figure at this screen's pixel density."));
       return;
@@ -61,7 +63,7 @@ void ThreadedPlayer::PlayOn(Call call, bool fresh_surface) {
   // The surface shown until the last figure took its place, if it is of this scale.
   const double scale = picture_->Surface().Scale();
   try {
-    if (!fresh_surface && (!back_ || back_->Scale() != scale)) back_ = picture_->NewSurface(scale);
+    if (!fresh_surface && (!back_ || back_->Scale() != scale)) back_ = tavelune::FigureSurface(scale);
   } catch (const std::bad_alloc&) {
     return PlayHere(call);  // no room for a second surface: painted on the one shown
   }
