@@ -36,7 +36,7 @@ TEST(ParallelPainting, EveryWayAndNumberOfWorkersPaintsTheOneThreadFigure) {
       WorkerPool pool(way.workers);
       RasterSurface parallel(RasterSurface::kSize, RasterSurface::kSize, scale);
       ASSERT_EQ(parallel.SetFillSolid(), Status::kOk);
-      parallel.ReserveLayers(way.layers);
+      ASSERT_TRUE(parallel.TryReserveLayers(way.layers));
       for (int figure = 0; figure < 2; ++figure) {
         Pcg32Source again(0x0123456789abcdefULL, Pcg32Source::kDefaultStream);
         Directions directions{1, -1, 1, 1};
@@ -95,7 +95,7 @@ TEST(LayeredPainting, NeedsALayerForEachWorkerAndSolidDiscs) {
   EXPECT_EQ(large.Layers(), 1) << "a surface this large keeps no layers";
   EXPECT_FALSE(PaintFigureInLayers(directions, large, random, pool));
   RasterSurface outlines;
-  outlines.ReserveLayers(3);
+  ASSERT_TRUE(outlines.TryReserveLayers(3));
   EXPECT_FALSE(PaintFigureInLayers(directions, outlines, random, pool));
   EXPECT_EQ(random.State(), before);
 }

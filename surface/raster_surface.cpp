@@ -62,10 +62,6 @@ void RasterSurface::ReserveLayersFor(int workers) {
   if (long(width_) * height_ <= kLayeredPixels) (void)TryReserveLayers(std::min(workers, kMaxLayers));
 }
 
-void RasterSurface::ReserveLayers(int count) {
-  if (!TryReserveLayers(count)) throw std::bad_alloc();
-}
-
 bool RasterSurface::TryReserveLayers(int count) {
   if (count <= Layers() || pixels_.empty()) return true;
   void* layers = std::calloc(pixels_.size() * (count - 1), sizeof(std::uint32_t));

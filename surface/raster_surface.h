@@ -80,9 +80,7 @@ class RasterSurface final : public DrawingSurface {
   // a larger one would cost too much memory for what the layers save.
   static constexpr long kLayeredPixels = 2200L * 2200;
   static constexpr int kMaxLayers = 4;
-  // At least `count` layers, the surface included. May throw std::bad_alloc.
-  void ReserveLayers(int count);
-  // The same, answering false where there is no memory for them.
+  // At least `count` layers, the surface included; false where there is no memory for them.
   bool TryReserveLayers(int count);
   // The layers for `workers` workers, where the surface is small enough to keep them and
   // there is memory for them; fewer workers paint it where there is not.

@@ -349,7 +349,7 @@ TEST(RasterSurface, LayersMergedInOrderGiveTheDiscsInOrder) {
   for (const double scale : {1.0, 1.5, 2.0}) {
     RasterSurface whole(100, 100, scale), layered(100, 100, scale);
     ASSERT_EQ(whole.SetFillSolid(), Status::kOk);
-    layered.ReserveLayers(3);
+    ASSERT_TRUE(layered.TryReserveLayers(3));
     ASSERT_EQ(layered.Layers(), 3);
     for (int i = 0; i < n; ++i) {
       whole.PaintFigureDisc(discs[i].x, discs[i].y, discs[i].c, RasterSurface::Band{});
