@@ -8,15 +8,18 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
+#include <QBuffer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "figure/draw_figure.h"
 #include "figure/figure_code.h"
+#include "figure/figure_picture.h"
+#include "keeping/safe_output.h"
 #include "surface/raster_surface.h"
 
 namespace {
@@ -51,8 +54,15 @@ class SampledSurface final : public DrawingSurface {
 };
 
 bool Write(const QString& path, const QByteArray& bytes) {
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  const std::string why = WriteWholeFile(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
+  if (!why.empty()) std::fprintf(stderr, "make_icons: %s\n", why.c_str());
+  return why.empty();
+}
+
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  return buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG") ? bytes : QByteArray();
 }
 
 QByteArray Svg(const std::vector<Disc>& discs) {
@@ -71,13 +81,12 @@ QByteArray Svg(const std::vector<Disc>& discs) {
 
 // The largest size from the raster itself, at its device pixels; the others scaled down.
 QImage Png(const std::vector<Disc>& discs, int largest) {
-  RasterSurface surface(RasterSurface::kSize, RasterSurface::kSize, double(largest) / RasterSurface::kSize);
-  (void)surface.SetFillSolid();
+  const std::unique_ptr<RasterSurface> surface = FigureSurface(double(largest) / RasterSurface::kSize);
   for (const Disc& d : discs) {
-    (void)surface.SetFillColor(d.colour);
-    (void)surface.DrawCircle(d.x, d.y, kDiscRadius, d.colour);
+    (void)surface->SetFillColor(d.colour);
+    (void)surface->DrawCircle(d.x, d.y, kDiscRadius, d.colour);
   }
-  const QImage figure(reinterpret_cast<const uchar*>(surface.Bits()), surface.Width(), surface.Height(),
+  const QImage figure(reinterpret_cast<const uchar*>(surface->Bits()), surface->Width(), surface->Height(),
                       QImage::Format_RGB32);
   QImage icon(largest, largest, QImage::Format_ARGB32_Premultiplied);
   icon.fill(Qt::transparent);
@@ -115,7 +124,8 @@ int main(int argc, char** argv) {
   const QImage largest = Png(sampled.discs, *std::max_element(sizes.begin(), sizes.end()));
   for (const int size : sizes) {
     const QImage icon = largest.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!out.mkpath(QString::number(size)) || !icon.save(out.filePath(QString("%1/%2.png").arg(size).arg(id)), "PNG")) {
+    const QByteArray png = PngBytes(icon);
+    if (png.isEmpty() || !out.mkpath(QString::number(size)) || !Write(out.filePath(QString("%1/%2.png").arg(size).arg(id)), png)) {
       return 1;
     }
   }
