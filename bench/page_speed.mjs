@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
-import { serveSite, serviceWorkerInControl, stopServing } from '../tests/web/harness.mjs';
+import { kFigureViewport, serveSite, serviceWorkerInControl, stopServing } from '../tests/web/harness.mjs';
 
 const puppeteer = createRequire(new URL('../tests/web/package.json', import.meta.url))('puppeteer-core');
 
@@ -46,7 +46,7 @@ function nativeMedians() {
 // A fresh page at `scale`, showing its first figure.
 async function openPage(browser, origin, scale) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 700, deviceScaleFactor: scale });
+  await page.setViewport({ ...kFigureViewport, deviceScaleFactor: scale });
   await page.goto(`${origin}/`);
   await page.waitForFunction(painted);
   return page;

@@ -47,6 +47,8 @@ struct Shown {
   std::string code;
   tavelune::Directions left;  // what the last figure or part painted leaves
   tavelune::PagePixels pixels;
+  tavelune::PagePixels picture;  // a figure painted whole apart from the show, to be kept
+  int picture_side = 0;
 };
 
 Shown& TheShown() {
@@ -247,6 +249,28 @@ EMSCRIPTEN_KEEPALIVE int tavelune_painted(const char* code, int directions, doub
   shown.left = shown.player.directions();
   return kPainted;
 }
+
+// ---- A picture to keep. ----
+
+// The whole figure of `code` at `scale`, painted apart from the show from its code, whatever
+// the show has painted of it: what the user keeps is always the figure its code names.
+EMSCRIPTEN_KEEPALIVE int tavelune_picture(const char* code, double scale) {
+  int fault = kPainted;
+  const auto figure = FigureNamed(code, &fault);
+  if (!figure) return fault;
+  Shown& shown = TheShown();
+  scale = RasterSurface::ScaleToFit(scale * RasterSurface::kSize);
+  const std::size_t side = static_cast<std::size_t>(RasterSurface::kSize * scale + 0.5);
+  shown.picture.Release();
+  if (!tavelune::CanAllocate(side * side * 8 + (std::size_t{4} << 20))) return kNoMemory;
+  const std::unique_ptr<RasterSurface> surface =
+      tavelune::PaintedFigure(*figure, scale, FigurePlayer::kSteps, tavelune::ProcessWorkers());
+  shown.picture_side = surface->Width();
+  return shown.picture.Publish(*surface, surface->Bits()) ? kPainted : kNoMemory;
+}
+
+EMSCRIPTEN_KEEPALIVE int tavelune_picture_side() { return TheShown().picture_side; }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_picture_pixels() { return TheShown().picture.Bytes(); }
 
 // ---- What was painted last. ----
 

@@ -90,9 +90,11 @@ export class FigureShow {
       : this.ask({ act: 'rescale', scale })));
   }
 
+  // The PNG of the figure shown, whole, at the scale it is shown at, painted from its code
+  // on the last worker, away from the show's.
   async png() {
-    const { code, side, scale, pixels } = this.last;
-    const reply = await this.ask({ act: 'png', pixels: pixels.slice(), side, code, scale });
+    const { code, scale } = this.last;
+    const reply = await this.ask({ act: 'png', code, scale }, this.workers.length - 1);
     return reply.fault ? null : reply.png;
   }
 

@@ -13,6 +13,7 @@ const kMostQuoted = 40;
 // The pointer is hidden after this long still, when the figure is alone on the screen.
 const kIdlePointerMs = 2000;
 const kWatchChoice = 'tavelune.watch';
+const kFirstHint = 'Painting the first figure…';
 
 // Why the engine painted nothing, by the number it returns.
 const kFaults = {
@@ -42,9 +43,29 @@ const controls = {
 };
 const context = controls.picture.getContext('2d', { alpha: false });
 const options = new URLSearchParams(location.search);
+// A number a link asks for; nothing where it is missing, empty or outside [low, high], so that
+// a malformed link gets what a plain one gets.
 function numberOption(name, low, high) {
-  const value = Number(options.get(name));
-  return options.has(name) && Number.isFinite(value) ? Math.min(high, Math.max(low, value)) : undefined;
+  const text = options.get(name)?.trim();
+  const value = Number(text);
+  return text && Number.isFinite(value) && value >= low && value <= high ? value : undefined;
+}
+
+// The user's choices kept in the browser where it lets the page keep anything; where it
+// refuses (site data blocked), the page works and only the choice is not kept.
+function stored(key) {
+  try {
+    return localStorage.getItem(key);
+  } catch {
+    return null;
+  }
+}
+function store(key, value) {
+  try {
+    localStorage.setItem(key, value);
+  } catch {
+    // not kept: the choice holds for this visit
+  }
 }
 
 const state = {
@@ -65,6 +86,9 @@ function tell(text) {
 
 // ---- What the show hands over. ----
 
+// A code as people read it aloud: in fours.
+const grouped = (code) => code.match(/.{1,4}/g).join('-');
+
 function paintShown(reply, { fromShow }) {
   const { picture } = controls;
   if (picture.width !== reply.side) {
@@ -77,7 +101,9 @@ function paintShown(reply, { fromShow }) {
   picture.setAttribute('aria-description', reply.code);
   controls.save.disabled = false;
   controls.copy.disabled = false;
-  if (fromShow && codeInAddress() !== reply.code) history.replaceState(null, '', `#${reply.code}`);
+  document.title = `tavelune · ${grouped(reply.code)}`;
+  if (controls.message.textContent === kFirstHint) tell('');
+  if (fromShow && codeInAddress() !== reply.code) history.pushState(null, '', `#${reply.code}`);
   if (reply.steps === facts.allSteps) {
     performance.mark('figure painted', { detail: { code: reply.code, milliseconds: reply.milliseconds } });
     refitSoon();  // the box may have changed while the figure was painted
@@ -104,7 +130,7 @@ async function paintCode(typed, ask) {
     if (facts.codeMessages[reply.fault]) await paintInstead();
     return;
   }
-  if (codeInAddress() !== reply.code) history.replaceState(null, '', `#${reply.code}`);
+  if (location.hash !== `#${reply.code}`) history.replaceState(null, '', `#${reply.code}`);
 }
 
 async function paintInstead() {
@@ -225,7 +251,7 @@ async function shareOrCopy() {
 
 async function setWatch(seconds, remember = true) {
   state.watchSeconds = seconds;
-  if (remember) localStorage.setItem(kWatchChoice, String(seconds));
+  if (remember) store(kWatchChoice, String(seconds));
   controls.watch.setAttribute('aria-pressed', String(seconds > 0));
   const reply = await show.watch(seconds);
   if (reply?.fault) tell(faultMessage(reply.fault));
@@ -234,7 +260,25 @@ async function setWatch(seconds, remember = true) {
 function setSlideshow(seconds) {
   state.slideshowSeconds = seconds;
   controls.slideshow.setAttribute('aria-pressed', String(seconds > 0));
+  keepScreenOn(seconds > 0);
   return show.slideshow(seconds);
+}
+
+// While a slideshow runs the screen stays on, where the browser lets it; a lock is let go
+// when the page is hidden, and taken again when it is seen.
+let wakeLock = null;
+async function keepScreenOn(on) {
+  if (!on || document.visibilityState !== 'visible') {
+    wakeLock?.release().catch(() => {});
+    wakeLock = null;
+    return;
+  }
+  try {
+    wakeLock ??= await navigator.wakeLock?.request('screen');
+    wakeLock?.addEventListener('release', () => { wakeLock = null; });
+  } catch {
+    wakeLock = null;  // refused: the screen sleeps as it would
+  }
 }
 
 // Alone, the figure fills the screen's shorter side, centred on black, painted again at the
@@ -317,7 +361,16 @@ function listen() {
   controls.slideshow.addEventListener('click', () => setSlideshow(state.slideshowSeconds > 0 ? 0 : facts.slideshowSeconds));
   controls.helpButton.addEventListener('click', () => controls.help.showModal());
   window.addEventListener('hashchange', followAddress);
+  document.addEventListener('visibilitychange', () => keepScreenOn(state.slideshowSeconds > 0));
+  window.addEventListener('error', pageFailed);
+  window.addEventListener('unhandledrejection', pageFailed);
   watchBox();
+}
+
+// A fault of the page's own is said in a sentence, never left as a black square.
+function pageFailed(event) {
+  event.preventDefault?.();
+  tell('Something went wrong on this page; reloading it may help.');
 }
 
 // ---- The start. ----
@@ -325,8 +378,8 @@ function listen() {
 // Watching as the user chose it here before; else as a link asks, unless the user asked
 // for less motion.
 function startingWatch() {
-  const stored = Number(localStorage.getItem(kWatchChoice) ?? 0);
-  if (stored > 0) return stored;
+  const chosen = Number(stored(kWatchChoice) ?? 0);
+  if (chosen > 0 && chosen <= facts.mostWatchSeconds) return chosen;
   if (matchMedia('(prefers-reduced-motion: reduce)').matches) return 0;
   return numberOption('watch', facts.leastWatchSeconds, facts.mostWatchSeconds) ?? 0;
 }
@@ -345,11 +398,17 @@ function start() {
   state.boxScale = devicePixelsAcross() / facts.figureSide;
   setWatch(startingWatch(), false);
   setSlideshow(slideshow);
-  // Offline after one visit, where the browser keeps service workers (a secure origin).
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('service-worker.js').catch(() => {});
+  // Offline after one visit, where the browser keeps service workers (a secure origin) and
+  // lets the page keep anything.
+  try {
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
+  } catch {
+    // online only
   }
   controls.new.focus();
+  tell(kFirstHint);
   const typed = codeInAddress();
   if (typed) paintCode(typed, (code) => show.showCode(code));
   else paintInstead();

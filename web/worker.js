@@ -58,10 +58,7 @@ const kCodeOnly = new Set(['next', 'painted']);
 
 // The answer to one request, as postMessage's arguments.
 async function serve(e, request) {
-  if (request.act === 'png') {
-    const { pixels, side, code, scale } = request;
-    return [{ id: request.id, png: await encodePng(pixels, side, code, scale) }];
-  }
+  if (request.act === 'png') return [await keptPng(e, request)];
   // Text far longer than any code, as typed with separators, is refused before it reaches
   // the engine, on whose small stack it would be copied.
   if (request.code?.length > kLongestTyped) return [{ id: request.id, fault: facts.faults.codeLength }];
@@ -87,4 +84,14 @@ async function serve(e, request) {
     pixels,
     spans,
   }, [pixels.buffer]];
+}
+
+// The PNG of the whole figure of `code` at `scale`, painted from its code apart from the show.
+async function keptPng(e, { id, code, scale }) {
+  const fault = e.ccall('tavelune_picture', 'number', ['string', 'number'], [code, scale]);
+  if (fault !== 0) return { id, fault };
+  const side = e._tavelune_picture_side();
+  const start = e._tavelune_picture_pixels();
+  const pixels = e.HEAPU8.slice(start, start + side * side * 4);
+  return { id, png: await encodePng(pixels, side, code, scale) };
 }

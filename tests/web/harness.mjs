@@ -13,6 +13,16 @@ const site = process.env.TAVELUNE_SITE;
 const program = process.env.TAVELUNE_PROGRAM;
 assert.ok(site, 'TAVELUNE_SITE names the page');
 export const kCode = '3XS0KHSY9M17BF6T10';
+// Whether the figure on the canvas is whole and as sharp as its box: as many pixels across as
+// the box has device pixels.
+export const kSettled = `(() => {
+  const canvas = document.getElementById('picture');
+  return canvas.dataset.steps === '500000'
+    && canvas.width === Math.round(canvas.getBoundingClientRect().width * devicePixelRatio);
+})()`;
+// A window in which the figure is 500 CSS pixels across: as wide as the figure and the
+// page's margins, taller than that.
+export const kFigureViewport = { width: 516, height: 900 };
 export const scratch = mkdtempSync(join(tmpdir(), 'tavelune-web-'));
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',

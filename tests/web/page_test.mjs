@@ -7,7 +7,9 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
-import { assertSamePixels, desktopFigure, kCanvasBase64, kCode, kKeepSavedPng, scratch, serveSite, stopServing } from './harness.mjs';
+import {
+  assertSamePixels, desktopFigure, kCanvasBase64, kCode, kFigureViewport, kKeepSavedPng, scratch, serveSite, stopServing,
+} from './harness.mjs';
 import { readPng } from './png.mjs';
 
 const screenshot = process.env.TAVELUNE_SCREENSHOT;  // where to keep a picture of the page
@@ -42,7 +44,7 @@ async function openPage(deviceScaleFactor = 1) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.setViewport({ width: 800, height: 700, deviceScaleFactor });
+  await page.setViewport({ ...kFigureViewport, deviceScaleFactor });
   return page;
 }
 
@@ -105,7 +107,7 @@ for (const engine of Object.keys(kEngines)) describe(engine, () => {
       const desktop = desktopFigure(kCode, scale);
       assert.equal(await page.$eval('#picture', (canvas) => canvas.width), desktop.width);
       assertSamePixels(await canvasPixels(page), desktop.rgba, `scale ${scale}`);
-      if (screenshot && engine === 'chromium' && scale === 1) await page.screenshot({ path: screenshot, clip: { x: 0, y: 0, width: 660, height: 620 } });
+      if (screenshot && engine === 'chromium' && scale === 1) await page.screenshot({ path: screenshot });
       await page.close();
     }
   });
@@ -141,11 +143,15 @@ for (const engine of Object.keys(kEngines)) describe(engine, () => {
     }
   });
 
-  test('Save PNG writes the desktop\'s figure with its code and resolution, with CompressionStream or without', async () => {
-    for (const folder of ['', 'plain/']) {
+  // Saved while the figure unfolds, too: what is kept is the whole figure its code names.
+  test('Save PNG writes the desktop\'s figure with its code and resolution, with CompressionStream or without, watched or not', async () => {
+    for (const folder of ['', 'plain/', '?watch=5']) {
       const page = await openPage(1.5);
       await page.goto(`${origin}/${folder}#${kCode}`);
       await paintedCode(page);
+      if (folder.includes('watch')) {
+        await page.waitForFunction(() => Number(document.getElementById('picture').dataset.steps) < 400000);
+      }
       const png = readPng(await savedBytes(page));
       const desktop = desktopFigure(kCode, 1.5);
       assert.equal(png.texts['tavelune:figure'], kCode);
@@ -155,6 +161,24 @@ for (const engine of Object.keys(kEngines)) describe(engine, () => {
       assert.deepEqual(page.errors, []);
       await page.close();
     }
+  });
+
+  // With site data blocked, reading storage throws; the page works all the same.
+  test('with the browser\'s storage refused the page paints, and "new" paints another figure', async () => {
+    const page = await openPage();
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'localStorage', {
+        get() { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+      });
+    });
+    await page.goto(`${origin}/#${kCode}`);
+    assert.equal(await paintedCode(page), kCode);
+    await page.click('#new');
+    await paintedCode(page, kCode);
+    await page.keyboard.press('w');
+    assert.equal(await page.$eval('#watch', (button) => button.getAttribute('aria-pressed')), 'true');
+    assert.deepEqual(page.errors, []);
+    await page.close();
   });
 
   test('a link far too long for a code quotes a few dozen of its characters and paints a figure', async () => {

@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import {
-  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kHostedSite, scratch, serveSite,
+  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kFigureViewport, kHostedSite, kSettled, scratch, serveSite,
   serviceWorkerInControl, stopServing,
 } from './harness.mjs';
 
@@ -31,7 +31,7 @@ after(async () => {
   stopServing();
 });
 
-async function openPage(viewport = { width: 800, height: 700, deviceScaleFactor: 1 }) {
+async function openPage(viewport = { ...kFigureViewport, deviceScaleFactor: 1 }) {
   const page = await browser.newPage();
   page.errors = [];
   page.on('pageerror', (error) => page.errors.push(error.message));
@@ -43,7 +43,8 @@ async function openPage(viewport = { width: 800, height: 700, deviceScaleFactor:
 async function canvasNow(page) {
   const { steps, pixels } = await page.evaluate(`({ steps: Number(document.getElementById('picture').dataset.steps),
     pixels: ${kCanvasBase64} })`);
-  return { steps, pixels: new Uint8Array(Buffer.from(pixels, 'base64')) };
+  return { steps, pixels: new Uint8Array(Buffer.from(pixels, 'base64')),
+    side: await page.$eval('#picture', (canvas) => canvas.width) };
 }
 
 // Waits for the whole figure of `code`, or of any code but `not`, `side` pixels across.
@@ -60,7 +61,7 @@ async function wholeFigure(page, { code, not, side }) {
 // At 1.25 the side is odd (625), so the pixels are not a whole number of fours.
 test('one worker or several paint the desktop\'s pixels', async () => {
   for (const workers of [1, 2, 3]) {
-    const page = await openPage({ width: 800, height: 700, deviceScaleFactor: 1.25 });
+    const page = await openPage({ ...kFigureViewport, deviceScaleFactor: 1.25 });
     await page.goto(`${origin}/?workers=${workers}#${kCode}`);
     await wholeFigure(page, { code: kCode });
     const { pixels } = await canvasNow(page);
@@ -80,6 +81,7 @@ test('a watched figure unfolds on the desktop\'s schedule and ends as the figure
   }, { timeout: 30_000, polling: 'mutation' });
   const middle = await canvasNow(page);
   assert.ok(middle.steps > 0 && middle.steps < 500000, `${middle.steps} steps`);
+  assert.equal(new URL(page.url()).hash, `#${kCode}`, 'the address names the figure as it unfolds');
   assertSamePixels(middle.pixels, desktopFigure(kCode, 1, middle.steps).rgba, `after ${middle.steps} steps`);
   await wholeFigure(page, { code: kCode });
   assertSamePixels((await canvasNow(page)).pixels, desktopFigure(kCode, 1).rgba, 'whole');
@@ -124,15 +126,21 @@ test('while watching, Back and Forward paint at once, and a new size goes on unf
   const unfolding = await page.$eval('#code', (output) => output.value);
   const historyLength = await page.evaluate(() => history.length);
   await page.evaluate(kRecordStates);
-  // Alone on the 800 × 700 viewport the figure is 700 pixels across.
+  // Alone on the 516 × 900 viewport the figure is 516 pixels across.
   await page.keyboard.press('f');
-  await wholeFigure(page, { code: unfolding, side: 700 });
+  await wholeFigure(page, { code: unfolding, side: 516 });
   const states = await page.evaluate(() => window.states);
   assert.ok(states.every(({ code }) => code === unfolding), JSON.stringify(states));
-  assert.ok(states.some(({ side, steps }) => side === 700 && steps < 500000), 'it unfolds on at the new density');
+  assert.ok(states.some(({ side, steps }) => side === 516 && steps < 500000), 'it unfolds on at the new density');
   assert.ok(states.every(({ steps }, i) => i === 0 || steps >= states[i - 1].steps), 'never begins again');
   assert.equal(await page.evaluate(() => history.length), historyLength, 'the figure is not added to the history again');
-  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(unfolding, 1.4).rgba, 'whole at the new density');
+  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(unfolding, 516 / 500).rgba, 'whole at the new density');
+  // Back in the page the whole figure is painted again as it stands, never from blank.
+  await page.evaluate(kRecordStates);
+  await page.keyboard.press('Escape');
+  await wholeFigure(page, { code: unfolding, side: 500 });
+  const again = await page.evaluate(() => window.states);
+  assert.ok(again.every(({ code, steps }) => code === unfolding && steps === 500000), JSON.stringify(again));
   assert.notEqual(unfolding, next);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -154,8 +162,14 @@ test('alone on a 1920 × 1080 screen the figure is the desktop\'s at the screen\
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.body.classList.contains('alone'));
     // Back in the page, the new figure at the box's side: painted into buffers of the screen's.
-    await wholeFigure(page, { code: next, side: 500 * deviceScaleFactor });
-    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(next, deviceScaleFactor).rgba, 'back in the page');
+    await page.waitForFunction(() => {
+      const canvas = document.getElementById('picture');
+      return canvas.width === Math.round(canvas.getBoundingClientRect().width * devicePixelRatio)
+        && canvas.dataset.steps === '500000';
+    }, { timeout: 30_000 });
+    const { pixels, side: inPage } = await canvasNow(page);
+    assert.ok(inPage < side, `${inPage} pixels across`);
+    assertSamePixels(pixels, desktopFigure(next, inPage / 500).rgba, 'back in the page');
     assert.deepEqual(page.errors, []);
     await page.close();
   }
@@ -281,6 +295,78 @@ test('a new build, from a host whose files the browser may keep an hour, is kept
   assert.equal(keptStyle, style, 'the style sheet kept is the new build\'s');
   await page.reload();
   await wholeFigure(page, { code: kCode });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Every control inside the window and none over another: what is at each control's centre
+// and corners is the control itself. The figure's box is square, and its bitmap as many
+// pixels across as the box has device pixels.
+test('at every size, from a phone to a 4K screen, the figure is square and sharp and every control on the screen', async () => {
+  const sizes = [[390, 844, true], [844, 390, true], [820, 1180, true], [430, 932, true], [600, 960, false],
+    [1024, 600, false], [1280, 800, false], [1920, 1080, false], [3840, 2160, false]];
+  for (const [width, height, touch] of sizes) {
+    const page = await openPage({ width, height, deviceScaleFactor: 1, isMobile: touch, hasTouch: touch });
+    await page.goto(`${origin}/#${kCode}`);
+    await page.waitForFunction(kSettled, { timeout: 30_000 });
+    const { box, side, misplaced } = await page.evaluate(() => {
+      const controls = [...document.querySelectorAll('#picture, button, #code')].filter((e) => e.offsetParent);
+      const misplaced = [];
+      for (const control of controls) {
+        const r = control.getBoundingClientRect();
+        const points = [[r.left + r.width / 2, r.top + r.height / 2], [r.left + 1, r.top + 1], [r.right - 1, r.top + 1],
+          [r.left + 1, r.bottom - 1], [r.right - 1, r.bottom - 1]];
+        if (points.some(([x, y]) => !control.contains(document.elementFromPoint(x, y)))) misplaced.push(control.id || control.textContent);
+      }
+      const r = document.getElementById('picture').getBoundingClientRect();
+      return { box: [r.width, r.height], side: document.getElementById('picture').width, misplaced };
+    });
+    const size = `${width} × ${height}`;
+    assert.deepEqual(misplaced, [], `${size}: covered or off the screen`);
+    assert.equal(box[0], box[1], `${size}: the box is ${box.join(' × ')}`);
+    assert.equal(side, Math.round(box[0]), `${size}: the bitmap is ${side} across`);
+    assert.ok(box[0] >= Math.min(width, height) * 0.55, `${size}: the figure is only ${box[0]} across`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+});
+
+// Each figure the show moves on to is an entry of the browser's history of its own.
+test('after a slideshow, Back goes through its figures to the one before it', async () => {
+  const page = await openPage();
+  await page.goto(`${origin}/#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  await page.click('#slideshow');
+  const first = await wholeFigure(page, { not: kCode });
+  await page.click('#slideshow');
+  assert.equal(await page.$eval('#slideshow', (button) => button.getAttribute('aria-pressed')), 'false');
+  await page.goBack();
+  await wholeFigure(page, { code: kCode });
+  await page.goForward();
+  await wholeFigure(page, { code: first });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// A link whose settings are out of range, empty or odd gets what a plain link gets.
+test('malformed links are read as a plain link; a code typed with spaces is written back clean', async () => {
+  for (const query of ['?slideshow', '?slideshow=0', '?slideshow=-5', '?watch=0', '?watch=', '?slideshow=1e9']) {
+    const page = await openPage();
+    await page.goto(`${origin}/${query}#${kCode}`);
+    await wholeFigure(page, { code: kCode });
+    const { slideshow, watch, alone } = await page.evaluate(() => ({
+      slideshow: document.getElementById('slideshow').getAttribute('aria-pressed'),
+      watch: document.getElementById('watch').getAttribute('aria-pressed'),
+      alone: document.body.classList.contains('alone'),
+    }));
+    assert.deepEqual({ slideshow, watch, alone }, { slideshow: 'false', watch: 'false', alone: false }, query);
+    await page.close();
+  }
+  const page = await openPage();
+  await page.goto(`${origin}/#%203xs0-khsy-9m17-bf6t-10%20`);
+  await wholeFigure(page, { code: kCode });
+  assert.equal(new URL(page.url()).hash, `#${kCode}`);
+  assert.equal(await page.title(), 'tavelune · 3XS0-KHSY-9M17-BF6T-10');
   assert.deepEqual(page.errors, []);
   await page.close();
 });

@@ -8,7 +8,9 @@ import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
-import { assertSamePixels, desktopFigure, kCanvasBase64, kCode, kKeepSavedPng, serveSite, stopServing } from './harness.mjs';
+import {
+  assertSamePixels, desktopFigure, kCanvasBase64, kCode, kKeepSavedPng, kSettled, serveSite, stopServing,
+} from './harness.mjs';
 import { readPng } from './png.mjs';
 
 const kDriver = '/usr/bin/WebKitWebDriver';
@@ -68,6 +70,7 @@ async function openBrowser(scale) {
   const at = `/session/${session.sessionId}`;
   const browser = {
     go: (url) => call('POST', `${at}/url`, { url }),
+    frame: (id) => call('POST', `${at}/frame`, { id }),
     back: () => call('POST', `${at}/back`, {}),
     // A click as the user's: WebKit skips on Back an entry that was added without one.
     click: async (selector) => {
@@ -89,13 +92,15 @@ async function openBrowser(scale) {
       }
       throw new Error(`the page never showed ${what}`);
     },
-    // Waits for a figure other than `previous`, and gives its code.
+    // Waits for a figure other than `previous`, whole and as sharp as its box, and gives its code.
     async paintedCode(previous = '') {
-      await browser.until(`(c => c !== '' && c !== ${JSON.stringify(previous)})(document.getElementById('code').value)`,
-        'a new figure');
+      await browser.until(`(c => c !== '' && c !== ${JSON.stringify(previous)})(document.getElementById('code').value)
+        && ${kSettled}`, 'a new figure');
       return browser.run("document.getElementById('code').value");
     },
     pixels: async () => new Uint8Array(Buffer.from(await browser.run(kCanvasBase64), 'base64')),
+    // The scale the figure is painted at: its side in device pixels over the figure's.
+    scale: async () => (await browser.run("document.getElementById('picture').width")) / 500,
     message: () => browser.run("document.getElementById('message').textContent"),
   };
   return browser;
@@ -118,7 +123,7 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
     await browser.go(`${origin}/#${kCode}`);
     assert.equal(await browser.paintedCode(), kCode);
     const first = await browser.pixels();
-    assertSamePixels(first, desktopFigure(kCode, 1).rgba, 'scale 1');
+    assertSamePixels(first, desktopFigure(kCode, await browser.scale()).rgba, 'scale 1');
     await browser.click('#new');
     const next = await browser.paintedCode(kCode);
     assert.equal(new URL(await browser.run('location.href')).hash, `#${next}`);
@@ -140,7 +145,37 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
     await browser.click('#save');
     const png = readPng(Buffer.from(await browser.awaited('window.savedPng'), 'base64'));
     assert.equal(png.texts['tavelune:figure'], kCode);
-    assertSamePixels(png.rgba, desktopFigure(kCode, 1).rgba, 'saved');
+    assertSamePixels(png.rgba, desktopFigure(kCode, png.width / 500).rgba, 'saved');
+  });
+
+  test('Save PNG while the figure unfolds keeps the whole figure of its code', async () => {
+    await browser.go(`${origin}/?watch=5#${kCode}`);
+    await browser.until(`document.getElementById('code').value === '${kCode}'
+      && Number(document.getElementById('picture').dataset.steps) < 400000`, 'the figure unfolding');
+    await browser.run(kKeepSavedPng);
+    await browser.click('#save');
+    const png = readPng(Buffer.from(await browser.awaited('window.savedPng'), 'base64'));
+    assert.equal(png.texts['tavelune:figure'], kCode);
+    assertSamePixels(png.rgba, desktopFigure(kCode, png.width / 500).rgba, 'saved while unfolding');
+    await browser.run("localStorage.setItem('tavelune.watch', '0')");
+  });
+
+  // WebKit once made the box taller than wide, and stretched the bitmap into it. The page is
+  // framed at each width: the browser's own window is wider than a phone.
+  test('at 390, 430, 600 and 1280 pixels wide the figure\'s box is square and its bitmap as sharp', async () => {
+    for (const width of [390, 430, 600, 1280]) {
+      await browser.go(`${origin}/frame-for-${width}`);
+      await browser.run(`document.body.innerHTML = '<iframe src="/#${kCode}" width="${width}" height="900"></iframe>'`);
+      await browser.until("frames[0]?.document.readyState === 'complete'", 'the frame');
+      await browser.frame(0);
+      await browser.until(kSettled, `the figure at ${width} wide`);
+      const [boxWidth, boxHeight, side] = await browser.run(`(r => [r.width, r.height,
+        document.getElementById('picture').width])(document.getElementById('picture').getBoundingClientRect())`);
+      assert.equal(await browser.run('innerWidth'), width);
+      assert.equal(boxWidth, boxHeight, `${width} wide: the box is ${boxWidth} × ${boxHeight}`);
+      assert.equal(side, Math.round(boxWidth), `${width} wide`);
+      await browser.frame(null);
+    }
   });
 
   test('an engine that fails while it paints, or cannot start, is said so', async () => {
@@ -158,7 +193,7 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
       await sharp.go(`${origin}/#${kCode}`);
       await sharp.paintedCode();
       assert.equal(await sharp.run('window.devicePixelRatio'), 2);
-      assertSamePixels(await sharp.pixels(), desktopFigure(kCode, 2).rgba, 'scale 2');
+      assertSamePixels(await sharp.pixels(), desktopFigure(kCode, await sharp.scale()).rgba, 'scale 2');
     } finally {
       await sharp.close();
     }
