@@ -3,6 +3,7 @@
 // over as RGBA bytes for an ImageData.
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -115,12 +116,22 @@ int ForFigure(const char* code, double scale, Act act) {
   return Published(act(TheShown().player, *figure, *surface));
 }
 
+// A fact's number as JSON writes it: the facts are whole, or short decimals. Written by hand,
+// since the standard library's writer of doubles would double the module's size for it.
+std::string Decimal(double value) {
+  const long long millionths = std::llround(value * 1e6);
+  const std::string whole = std::to_string(millionths / 1000000);
+  std::string fraction = std::to_string(1000000 + millionths % 1000000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? whole : whole + "." + fraction;
+}
+
 // The facts the page shares with the engine, as a JSON object: written into the site when it
 // is built, so that the page holds no copy of its own.
 std::string Facts() {
   using tavelune::CodeFault;
   using tavelune::ShowPace;
-  const auto number = [](double value) { return std::to_string(value); };
+  const auto number = Decimal;
   const auto message = [](CodeFault fault) { return '"' + tavelune::CodeFaultMessage(fault, "%1") + '"'; };
   return std::string("{") +                                                                //
          "\"figureSide\":" + std::to_string(RasterSurface::kSize) +                          //
