@@ -34,10 +34,17 @@ void ExportController::SaveFigureAs() {
 }
 
 void ExportController::CopyFigure() const {
-  if (const std::optional<CodedFigure>& figure = show_.Shown().figure) ::CopyFigure(*figure, picture_->Surface().Scale());
+  const std::optional<CodedFigure>& figure = show_.Shown().figure;
+  if (!figure) return;
+  ::CopyFigure(*figure, picture_->Surface().Scale());
+  emit done(tr("The figure is copied."));
 }
 
-void ExportController::CopyShownCode() const { CopyCode(show_.Code()); }
+void ExportController::CopyShownCode() const {
+  if (!show_.Code()) return;
+  CopyCode(show_.Code());
+  emit done(tr("The code is copied."));
+}
 
 void ExportController::ExportShownVideo() {
   const tavelune::FigurePlayer::Shown shown = show_.Shown();

@@ -28,6 +28,8 @@ class ExportController : public QObject {
 
  signals:
   void failed(const QString& what);
+  // A short word on what was done, for the window to show.
+  void done(const QString& what) const;
 
  private:
   const ShowController& show_;

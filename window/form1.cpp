@@ -29,6 +29,7 @@ using tavelune::Status;
 namespace {
 
 constexpr char kWatchSetting[] = "watch/seconds";
+constexpr char kGeometrySetting[] = "window/geometry";
 
 }  // namespace
 
@@ -41,7 +42,8 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
       show_(runtime, workers, Picture1, this),
       keeping_(show_, *actions_, this),
       export_(show_, *actions_, Picture1, this),
-      layout_(this, Picture1, Command1) {
+      layout_(this, Picture1, Command1),
+      note_(new StatusNote(Picture1, this)) {
   setObjectName("Form1");
   setWindowTitle("Form1");
   Picture1->setObjectName("Picture1");
@@ -64,6 +66,8 @@ Form1::Form1(tavelune::Runtime runtime, tavelune::WorkerPool& workers, QWidget* 
   connect(&show_, &ShowController::failed, this, &Form1::ReportFailure);
   connect(&keeping_, &KeepingController::failed, this, &Form1::ReportFailure);
   connect(&export_, &ExportController::failed, this, &Form1::ReportFailure);
+  connect(&keeping_, &KeepingController::done, note_, &StatusNote::Say);
+  connect(&export_, &ExportController::done, note_, &StatusNote::Say);
   ConnectActions();
   ShowAnswer({});
 }
@@ -146,8 +150,17 @@ void Form1::Picture1_Frame() { show_.Frame(); }
 void Form1::Picture1_DensityChanged(double scale) { show_.PaintAgainAt(scale); }
 
 void Form1::RestoreChoices() {
-  const double seconds = QSettings().value(kWatchSetting, 0.0).toDouble();
+  const QSettings settings;
+  const double seconds = settings.value(kWatchSetting, 0.0).toDouble();
   if (std::isfinite(seconds) && seconds > 0 && seconds <= tavelune::ShowPace::kMostWatchSeconds) show_.Watch(seconds);
+  (void)restoreGeometry(settings.value(kGeometrySetting).toByteArray());  // nothing where none was kept
+}
+
+// Where the window was and how large, for the next run; not the full screen, which a run
+// asks for itself.
+void Form1::closeEvent(QCloseEvent* event) {
+  if (!isFullScreen()) QSettings().setValue(kGeometrySetting, saveGeometry());
+  QWidget::closeEvent(event);
 }
 
 // What the show did, shown: the figure's code and the history's ends, and what can be done

@@ -14,6 +14,7 @@
 #include "window/keeping_controller.h"
 #include "window/picture_box.h"
 #include "window/show_controller.h"
+#include "window/status_note.h"
 #include "window/window_actions.h"
 #include "window/window_layout.h"
 
@@ -34,7 +35,8 @@ class Form1 : public QWidget {
   void Command1_Click();
   // The first figure is this one instead of a new one; "new" goes on from there.
   void SetFirstFigure(std::optional<tavelune::CodedFigure> first) { first_figure_ = first; }
-  // Takes the choices the user made in an earlier run, if any.
+  // Takes the choices the user made in an earlier run, if any: watching, and where the
+  // window was and how large.
   void RestoreChoices();
   // The figure alone on the screen, as large as it allows, or back in the window.
   void SetFullScreen(bool on);
@@ -54,6 +56,7 @@ class Form1 : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +90,7 @@ class Form1 : public QWidget {
   KeepingController keeping_;
   ExportController export_;
   WindowLayout layout_;
+  StatusNote* note_;
   bool loaded_ = false;
   std::optional<tavelune::CodedFigure> first_figure_;
   QTimer pending_click_;  // a click in full screen waits to be told from a double click

@@ -1,3 +1,4 @@
+#include <QResizeEvent>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
@@ -117,6 +118,16 @@ class Form1Test : public QObject {
     QVERIFY(form.width() >= 633 && form.height() >= 564);
     QVERIFY(form.minimumWidth() >= 633 && form.minimumHeight() >= 564);
     QCOMPARE(form.Picture1->nextInFocusChain(), static_cast<QWidget*>(form.Command1));
+    // Larger (maximised), the surface and the button move together to the middle; smaller,
+    // they stay where they were.
+    for (const auto& [size, picture] : {std::pair{QSize(1201, 1000), QRect(312, 250, 500, 500)},
+                                        std::pair{QSize(640, 570), QRect(56, 64, 500, 500)}}) {
+      QResizeEvent resized(size, form.size());
+      form.resize(size);  // a hidden window is told of it when it is shown; here at once
+      QCoreApplication::sendEvent(&form, &resized);
+      QCOMPARE(form.Picture1->geometry(), picture);
+      QCOMPARE(form.Command1->geometry(), QRect(576, 544, 57, 17).translated(picture.topLeft() - QPoint(56, 64)));
+    }
   }
 
   void paintsTheFirstFigureWhenFirstShown() {

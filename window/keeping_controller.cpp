@@ -42,6 +42,7 @@ void KeepingController::ToggleFavourite() {
   if (!code) return;
   const bool favourite = kept_.ToggleFavourite(*code);
   actions_.FavouriteAction->setChecked(favourite);
+  emit done(favourite ? tr("Added to favourites.") : tr("Removed from favourites."));
   // Its picture for the gallery painted now, while nobody waits for it, and kept.
   if (favourite) thumbnails_.Request(*code, static_cast<int>(Gallery::kThumbnailSide * window_->devicePixelRatioF()));
 }

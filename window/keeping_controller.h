@@ -36,6 +36,8 @@ class KeepingController : public QObject {
 
  signals:
   void failed(const QString& what);
+  // A short word on what was done, for the window to show.
+  void done(const QString& what);
 
  private:
   void Shown(const tavelune::FigurePlayer::Answer& answer);

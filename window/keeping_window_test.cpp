@@ -18,6 +18,7 @@
 #include "image/figure_image.h"
 #include "window/form1.h"
 #include "window/open_window.h"
+#include "window/status_note.h"
 
 using namespace tavelune;
 
@@ -113,6 +114,34 @@ class KeepingWindowTest : public QObject {
 
   // A line of the favourites that is no entry is kept as it stands and told once, when the
   // gallery first shows the list.
+  // Copy, Copy Code and Add to Favourites say what they did for a moment; the window's size
+  // is kept for the next run.
+  void actionsSaySoAndTheWindowIsKept() {
+    {
+      OpenWindow w;
+      QVERIFY(w.Open());
+      const WindowActions& a = w.form.Actions();
+      const StatusNote* note = w.form.findChild<StatusNote*>();
+      QVERIFY(note && !note->isVisible());
+      const std::pair<QAction*, QString> said[] = {{a.CopyAction, "The figure is copied."},
+                                                   {a.FavouriteAction, "Added to favourites."},
+                                                   {a.FavouriteAction, "Removed from favourites."},
+                                                   {a.CopyCodeAction, "The code is copied."}};
+      for (const auto& [action, words] : said) {
+        action->trigger();
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), words);
+      }
+      QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), 2 * StatusNote::kShownMilliseconds);
+      w.form.resize(900, 700);
+      w.form.close();
+    }
+    OpenWindow again;
+    again.form.RestoreChoices();
+    QVERIFY(again.Open());
+    QCOMPARE(again.form.size(), QSize(900, 700));
+  }
+
   void damagedLinesAreKeptAndToldOnce() {
     QDir().mkpath(data_.filePath("tavelune"));
     QFile file(data_.filePath("tavelune/favourites.txt"));

@@ -14,6 +14,10 @@ namespace {
 constexpr QRect kPictureGeometry{56, 64, 500, 500};
 constexpr QRect kButtonGeometry{576, 544, 57, 17};
 constexpr QSize kMinimumClient{kButtonGeometry.right() + 1, kPictureGeometry.bottom() + 1};
+// The window as it opens: the surface's own margins repeated on the right and at the bottom.
+constexpr QSize kOpeningClient = kMinimumClient + QSize(kPictureGeometry.left(), kPictureGeometry.top());
+// The surface and the button together.
+constexpr QRect kDesign{kPictureGeometry.topLeft(), kMinimumClient - QSize(kPictureGeometry.left(), kPictureGeometry.top())};
 // A title bar's height, for a window not yet framed by the window manager.
 constexpr QMargins kAssumedFrame{0, 32, 0, 0};
 constexpr int kPointerHidesAfterMilliseconds = 2000;
@@ -28,8 +32,7 @@ QRect Scaled(const QRect& r, double fit) {
 WindowLayout::WindowLayout(QWidget* window, PictureBox* picture, QPushButton* button)
     : window_(window), picture_(picture), button_(button) {
   window_->setMinimumSize(kMinimumClient);
-  // The window opens with the surface's own margins repeated on the right and at the bottom.
-  window_->resize(kMinimumClient + QSize(kPictureGeometry.left(), kPictureGeometry.top()));
+  window_->resize(kOpeningClient);
   picture_->setGeometry(kPictureGeometry);
   button_->setGeometry(kButtonGeometry);
   pointer_idle_.setSingleShot(true);
@@ -44,15 +47,16 @@ void WindowLayout::FitToScreen() {
   if (window_->isFullScreen() || !screen) return;
   QMargins frame = window_->windowHandle() ? window_->windowHandle()->frameMargins() : QMargins();
   if (frame.isNull()) frame = kAssumedFrame;
+  // Scaled as the window opens, margins and all, so that the surface keeps clear of the
+  // window's edges.
   const QRect available = screen->availableGeometry();
-  const double fit = std::min({1.0, double(available.width() - frame.left() - frame.right()) / kMinimumClient.width(),
-                               double(available.height() - frame.top() - frame.bottom()) / kMinimumClient.height()});
+  const double fit = std::min({1.0, double(available.width() - frame.left() - frame.right()) / kOpeningClient.width(),
+                               double(available.height() - frame.top() - frame.bottom()) / kOpeningClient.height()});
   if (fit == fit_) return;
   fit_ = fit;
-  const QSize minimum = Scaled(QRect(QPoint(), kMinimumClient), fit_).size();
-  window_->setMinimumSize(minimum);
+  window_->setMinimumSize(Scaled(QRect(QPoint(), kMinimumClient), fit_).size());
   if (fit_ < 1) {
-    window_->resize(minimum);
+    window_->resize(Scaled(QRect(QPoint(), kOpeningClient), fit_).size());
     window_->move(available.topLeft());
   }
   LayOut();
@@ -69,10 +73,15 @@ void WindowLayout::LayOut() {
     picture_->SetSide(side);
     return;
   }
-  const QRect picture = Scaled(kPictureGeometry, fit_);
+  // Where the design puts them, in the middle of a window larger than it opens (maximised).
+  const QRect design = Scaled(kDesign, fit_);
+  const QPoint middle(std::max(design.left(), (window_->width() - design.width()) / 2),
+                      std::max(design.top(), (window_->height() - design.height()) / 2));
+  const QPoint offset = middle - design.topLeft();
+  const QRect picture = Scaled(kPictureGeometry, fit_).translated(offset);
   picture_->move(picture.topLeft());
   picture_->SetSide(picture.width());
-  button_->setGeometry(Scaled(kButtonGeometry, fit_));
+  button_->setGeometry(Scaled(kButtonGeometry, fit_).translated(offset));
 }
 
 void WindowLayout::SetFullScreen(bool on) {
