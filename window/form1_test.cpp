@@ -501,7 +501,7 @@ class Form1Test : public QObject {
     QTest::keyClick(&form, Qt::Key_Escape);
     Settle(form);
     QTRY_VERIFY(!form.isFullScreen());
-    QCOMPARE(form.Picture1->geometry(), QRect(56, 64, 500, 500));
+    QTRY_COMPARE(form.Picture1->geometry(), QRect(56, 64, 500, 500));  // once the window is its old size again
     QCOMPARE(form.Command1->geometry(), QRect(576, 544, 57, 17));
     QVERIFY(form.Command1->isVisible());
     QTRY_COMPARE(form.Picture1->Surface().Width(), 500);
