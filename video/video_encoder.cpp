@@ -119,21 +119,23 @@ struct Output {
   }
 };
 
+// Frames larger than this many pixels are encoded without H.264's look-ahead and B-frames,
+// which would hold a dozen frames and their interpolated planes: 4000 × 4000 takes 0.9 GB
+// with them.
+constexpr long kLargeFramePixels = 2160L * 2160;
+
 // How each encoder is asked for a good picture quickly, on every core.
-void EncoderOptions(std::string_view encoder, AVDictionary** options) {
+void EncoderOptions(std::string_view encoder, long pixels, AVDictionary** options) {
   if (encoder == "libx264") {
     av_dict_set(options, "crf", "18", 0);
     av_dict_set(options, "preset", "veryfast", 0);
+    if (pixels > kLargeFramePixels) av_dict_set(options, "tune", "zerolatency", 0);
   } else if (encoder == "libvpx-vp9") {
     av_dict_set(options, "crf", "32", 0);
     av_dict_set(options, "b", "0", 0);
     av_dict_set(options, "deadline", "realtime", 0);
     av_dict_set(options, "cpu-used", "8", 0);
     av_dict_set(options, "row-mt", "1", 0);
-  } else if (encoder == "ffv1") {
-    av_dict_set(options, "level", "3", 0);
-    av_dict_set(options, "slices", "16", 0);
-    av_dict_set(options, "slicecrc", "1", 0);
   }
 }
 
@@ -149,8 +151,7 @@ void MuxerOptions(std::string_view muxer, bool seekable, AVDictionary** options)
 
 AVPixelFormat PixelFormat(std::string_view encoder) {
   if (encoder == "gif") return AV_PIX_FMT_PAL8;
-  if (encoder == "apng") return AV_PIX_FMT_RGB24;
-  if (encoder == "ffv1") return AV_PIX_FMT_0RGB32;  // the surface's own pixels
+  if (encoder == "apng" || encoder == "png") return AV_PIX_FMT_RGB24;
   return AV_PIX_FMT_YUV420P;
 }
 
@@ -218,7 +219,7 @@ struct VideoEncoder::State {
     }
     if (format->oformat->flags & AVFMT_GLOBALHEADER) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    EncoderOptions(settings.format->encoder, &options);
+    EncoderOptions(settings.format->encoder, long(c.width) * c.height, &options);
     const int opened = avcodec_open2(&c, &encoder, &options);
     av_dict_free(&options);
     if (opened < 0) return std::string("the ") + settings.format->name + " encoder refused: " + Said(opened);

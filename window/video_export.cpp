@@ -29,7 +29,7 @@ constexpr int kLargestSide = 4000;
 
 QString NameFilters() {
   return QWidget::tr("Videos (*.mp4 *.webm *.gif *.apng *.mkv);;MP4, H.264 (*.mp4);;WebM, VP9 (*.webm);;GIF (*.gif);;"
-                     "Animated PNG, lossless (*.apng);;Matroska, FFV1 lossless (*.mkv)");
+                     "Animated PNG, lossless (*.apng);;Matroska, PNG frames, lossless (*.mkv)");
 }
 
 // The file, the size and the seconds, asked in one small dialog; false where the user cancels.

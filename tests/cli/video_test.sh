@@ -45,7 +45,7 @@ mp4 h264 no format
 webm vp9 no format
 gif gif no format
 apng apng yes frame
-mkv ffv1 yes format
+mkv png yes format
 TABLE
 "$app" --png steps-0-none.png --figure "$code" --scale 0.5 --steps 0 >/dev/null
 "$app" --png whole.png --figure "$code" --scale 0.5 >/dev/null
