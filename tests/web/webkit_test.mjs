@@ -3,7 +3,7 @@
 // (WebKitWebDriver), plain HTTP and JSON. A link paints the desktop's pixels at device scales
 // 1 and 2, "new" and Back, a bad link, Save PNG, and an engine that fails or cannot start.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
@@ -176,6 +176,24 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
       assert.equal(side, Math.round(boxWidth), `${width} wide`);
       await browser.frame(null);
     }
+  });
+
+  // WebKit zooms a page without changing devicePixelRatio: the figure follows all the same.
+  test('zoomed in with the keyboard, the figure is painted at the zoomed size', async () => {
+    await browser.go(`${origin}/#${kCode}`);
+    await browser.paintedCode();
+    const keys = (...sequence) => {
+      const env = { ...process.env, DISPLAY: display };
+      const window = execFileSync('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'], { env, encoding: 'utf8' })
+        .trim().split('\n').at(-1);
+      execFileSync('xdotool', ['windowfocus', '--sync', window, 'key', '--delay', '200', ...sequence], { env });
+    };
+    keys('ctrl+plus', 'ctrl+plus');
+    await browser.until(`(c => c.dataset.steps === '500000' && innerWidth < outerWidth / 1.3
+      && c.width > 1.3 * c.getBoundingClientRect().width)(document.getElementById('picture'))`, 'the zoomed figure');
+    assertSamePixels(await browser.pixels(), desktopFigure(kCode, await browser.scale()).rgba, 'zoomed');
+    keys('ctrl+0');
+    await browser.until('innerWidth === outerWidth', 'the zoom undone');
   });
 
   test('an engine that fails while it paints, or cannot start, is said so', async () => {
