@@ -136,6 +136,7 @@ void EncoderOptions(std::string_view encoder, long pixels, AVDictionary** option
     av_dict_set(options, "deadline", "realtime", 0);
     av_dict_set(options, "cpu-used", "8", 0);
     av_dict_set(options, "row-mt", "1", 0);
+    if (pixels > kLargeFramePixels) av_dict_set(options, "lag-in-frames", "0", 0);
   }
 }
 
