@@ -21,6 +21,14 @@ std::unique_ptr<RasterSurface> PaintedFigure(const CodedFigure& figure, double s
   return surface;
 }
 
+std::unique_ptr<RasterSurface> PaintedRows(const CodedFigure& figure, double scale, int first, int count,
+                                           WorkerPool& workers) {
+  std::unique_ptr<RasterSurface> rows = RasterSurface::Rows(scale, first, count);
+  (void)rows->SetFillSolid();
+  (void)RepaintFigure(figure, *rows, workers);
+  return rows;
+}
+
 Status NewFigure(Runtime runtime, const Directions& directions, std::optional<CodedFigure>& figure) {
   if (ReseedFromClock(runtime) == Status::kFailed) return Status::kFailed;
   figure = FigureAt(runtime.random, directions);

@@ -24,6 +24,12 @@ std::unique_ptr<RasterSurface> PaintedFigure(const CodedFigure& figure, double s
                                              long steps = UnfoldingFigure::kSteps,
                                              WorkerPool& workers = ProcessWorkers());
 
+// Device rows [first, first + count) of the whole `figure` at `scale`, up to
+// RasterSurface::kMaxPrintScale, each pixel as PaintedFigure's surface would hold it: a print
+// too large to hold whole, painted a band at a time. May throw std::bad_alloc.
+std::unique_ptr<RasterSurface> PaintedRows(const CodedFigure& figure, double scale, int first, int count,
+                                           WorkerPool& workers = ProcessWorkers());
+
 // The one way to a new figure: the random source seeded from the clock, for a figure that
 // starts from `directions`, kept in `figure` (nothing for a random source whose figures have
 // no code). Where the clock fails, nothing changes.

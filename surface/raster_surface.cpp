@@ -43,9 +43,14 @@ double RasterSurface::ScaleToFit(double device_pixels) {
 
 namespace {
 
-int DeviceSide(int units, double scale) {
+int DeviceSide(int units, double scale, int most = RasterSurface::kMaxSize) {
   return static_cast<int>(std::clamp(std::nearbyint(std::clamp(units, 0, RasterSurface::kMaxSize) * scale), 0.0,
-                                                 double(RasterSurface::kMaxSize)));
+                                                 double(most)));
+}
+
+double PrintScale(double scale) {
+  return std::isfinite(scale) && scale >= RasterSurface::kMinScale && scale <= RasterSurface::kMaxPrintScale ? scale
+                                                                                                              : 1.0;
 }
 
 }  // namespace
@@ -57,6 +62,21 @@ RasterSurface::RasterSurface(int width, int height, double scale, KernelPaths pa
       height_(DeviceSide(height, scale_)), pixels_(static_cast<std::size_t>(width_) * height_, PixelOf(back_)),
       discs_(TableOfReach(subpixels_per_unit_ * kTableRadius)), paths_(paths),
       paint_one_colour_(OneColourDiscFor(paths.painter)) {}
+
+RasterSurface::RasterSurface(RowsTag, double scale, int first, int count, KernelPaths paths)
+    : scale_(PrintScale(scale)), subpixels_per_unit_(kSubpixels * scale_),
+      width_units_(static_cast<float>(kSize)), height_units_(static_cast<float>(kSize)),
+      width_(DeviceSide(kSize, scale_, kMaxPrintSide)),
+      height_(std::clamp(count, 0, std::max(0, DeviceSide(kSize, scale_, kMaxPrintSide) - std::max(first, 0)))),
+      pixels_(static_cast<std::size_t>(width_) * height_, PixelOf(back_)),
+      discs_(TableOfReach(subpixels_per_unit_ * kTableRadius)), paths_(paths),
+      paint_one_colour_(OneColourDiscFor(paths.painter)) {
+  origin_ = kSubpixels * std::max(first, 0);
+}
+
+std::unique_ptr<RasterSurface> RasterSurface::Rows(double scale, int first, int count, KernelPaths paths) {
+  return std::unique_ptr<RasterSurface>(new RasterSurface(RowsTag{}, scale, first, count, paths));
+}
 
 void RasterSurface::ReserveLayersFor(int workers) {
   if (long(width_) * height_ <= kLayeredPixels) (void)TryReserveLayers(std::min(workers, kMaxLayers));
@@ -137,7 +157,7 @@ Status RasterSurface::Draw(float x, float y, float radius, std::uint32_t rim, co
   // turn NaN away too), snapped with no library call, which is exact for centres this small.
   if (radius == kTableRadius && x > 0 && x < width_units_ && y > 0 && y < height_units_) {
     const int cx = SnapSmallToSubpixelInt(x, subpixels_per_unit_);
-    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_);
+    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_) - origin_;
     if (discs_.Fits(cx, cy, width_, height_)) {
       PaintTableDisc(cx, cy, rim, fill, target);
       return Status::kOk;
@@ -145,7 +165,7 @@ Status RasterSurface::Draw(float x, float y, float radius, std::uint32_t rim, co
   }
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius) || radius < 0) return Status::kFailed;
   const double cx = SnapToSubpixel(x, subpixels_per_unit_);
-  const double cy = SnapToSubpixel(y, subpixels_per_unit_);
+  const double cy = SnapToSubpixel(y, subpixels_per_unit_) - origin_;
   const double reach = subpixels_per_unit_ * radius;
   const double outer = reach + kSubpixels / 2;
   if (cx + outer < 0 || cy + outer < 0 || cx - outer > kSubpixels * width_ ||

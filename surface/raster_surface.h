@@ -25,6 +25,9 @@ class RasterSurface final : public DrawingSurface {
   static constexpr int kMaxSize = 16384;
   static constexpr double kMinScale = 0.25;
   static constexpr double kMaxScale = 8;
+  // A print is painted some rows at a time (Rows), at up to this scale and this side.
+  static constexpr double kMaxPrintScale = 64;
+  static constexpr int kMaxPrintSide = 32000;
   // The resolution at scale 1, times the scale at any other, so that every scale prints at
   // one size.
   static constexpr double kDotsPerInch = 96;
@@ -47,6 +50,11 @@ class RasterSurface final : public DrawingSurface {
   // May throw std::bad_alloc.
   explicit RasterSurface(int width = kSize, int height = kSize, double scale = 1,
                          KernelPaths paths = ChosenKernelPaths());
+  // Device rows [first, first + count) of a surface of kSize × kSize units at `scale`, up to
+  // kMaxPrintScale, each pixel as that whole surface would hold it: a print painted a band
+  // of rows at a time. Its Height() is the band's; row 0 is the print's row `first`.
+  static std::unique_ptr<RasterSurface> Rows(double scale, int first, int count,
+                                             KernelPaths paths = ChosenKernelPaths());
 
   Status Clear() override;
   Status SetBackColor(Colour colour) override;
@@ -130,8 +138,12 @@ class RasterSurface final : public DrawingSurface {
   Colour back_ = ComposeColor(0, 0, 0);
   Colour fill_ = ComposeColor(0, 0, 0);
   bool fill_solid_ = false;
+  struct RowsTag {};
+  RasterSurface(RowsTag, double scale, int first, int count, KernelPaths paths);
+
   double scale_;
   double subpixels_per_unit_;  // 16 device sub-pixels per device pixel
+  int origin_ = 0;  // the sub-pixel row of this surface's row 0, for a band of a print
   float width_units_, height_units_;
   int width_;
   int height_;
@@ -151,7 +163,7 @@ inline void RasterSurface::PaintFigureDisc(float x, float y, Colour colour, int 
   if (Rgb(colour) <= kRgbMask && x > 0 && x < width_units_ && y > 0 && y < height_units_ &&
       static_cast<unsigned>(layer) < static_cast<unsigned>(Layers())) {
     const int cx = SnapSmallToSubpixelInt(x, subpixels_per_unit_);
-    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_);
+    const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_) - origin_;
     if (discs_.Fits(cx, cy, width_, height_)) {
       const std::ptrdiff_t stride = width_;
       std::uint32_t* row = LayerPixels(layer) + ((cy >> 4) + discs_.FirstRow()) * stride + (cx >> 4);
