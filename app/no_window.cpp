@@ -1,9 +1,11 @@
 #include "app/no_window.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +17,8 @@
 #include "figure/unfolding_figure.h"
 #include "image/figure_image.h"
 #include "image/png_file.h"
+#include "image/print_png.h"
+#include "image/print_size.h"
 #include "runtime/runtime.h"
 #include "screensaver/screensaver_list.h"
 #include "surface/kernel_paths.h"
@@ -99,6 +103,35 @@ int RunInfo(int argc, char** argv, const ProgramOptions& options) {
   return Flushed(kExitOk);
 }
 
+namespace {
+
+// With --steps, a frame of the figure's unfolding: its first discs, as a watched figure shows them.
+QString WriteUnfoldedPng(const tavelune::CodedFigure& figure, const ProgramOptions& options) {
+  const std::unique_ptr<RasterSurface> surface =
+      tavelune::PaintedFigure(figure, options.scale.value_or(1), static_cast<long>(*options.steps));
+  return WritePng(FigureImage(*surface, figure.Code()), options.png);
+}
+
+// The whole figure, at its scale or as a print of a size, painted and written a band of rows
+// at a time; 96 dots per inch at scale 1, as every PNG of a figure, or the print's own.
+QString WriteWholePng(const tavelune::CodedFigure& figure, const ProgramOptions& options) {
+  double scale = options.scale.value_or(1);
+  double ppi = RasterSurface::kDotsPerInch * scale;
+  if (const std::optional<tavelune::PrintSize> size = tavelune::ParsePrintSize(options.size.toStdString())) {
+    ppi = options.ppi.value_or(size->in_pixels ? ppi : tavelune::kPrintPpi);
+    scale = double(size->Pixels(ppi)) / RasterSurface::kSize;
+    if (size->in_pixels && !options.ppi) ppi = RasterSurface::kDotsPerInch * scale;
+  }
+  const int dots_per_metre = static_cast<int>(std::lround(ppi / 0.0254));
+  const std::string why =
+      tavelune::WritePrintPng(figure, scale, dots_per_metre, QFile::encodeName(options.png).toStdString());
+  if (why.empty()) return {};
+  const QString shown = options.png == kStandardOutput ? Tr("standard output") : options.png;
+  return Tr("Cannot write %1: %2").arg(shown, QString::fromLocal8Bit(why.c_str()));
+}
+
+}  // namespace
+
 int RunPng(int argc, char** argv, const ProgramOptions& options) {
   QCoreApplication app(argc, argv);
   NameApplication();
@@ -108,13 +141,9 @@ int RunPng(int argc, char** argv, const ProgramOptions& options) {
   }
   const std::optional<tavelune::CodedFigure> figure = TheFigureOrANewOne(options.figure);
   if (!figure) return kExitFailed;
-  // With --steps, a frame of the figure's unfolding: its first discs, as a watched figure shows them.
-  const long steps = options.steps ? static_cast<long>(*options.steps) : tavelune::UnfoldingFigure::kSteps;
-  const std::unique_ptr<RasterSurface> surface = tavelune::PaintedFigure(*figure, options.scale.value_or(1), steps);
   const std::string code = figure->Code();
-  const QImage image = FigureImage(*surface, code);
   const bool toStandardOutput = options.png == kStandardOutput;
-  const QString failure = WritePng(image, options.png);
+  const QString failure = options.steps ? WriteUnfoldedPng(*figure, options) : WriteWholePng(*figure, options);
   if (!failure.isEmpty()) {
     Complain(failure);
     return kExitFailed;

@@ -10,9 +10,12 @@
 #include "figure/code_fault_message.h"
 #include "figure/figure_of_the_day.h"
 #include "figure/show_pace.h"
+#include "image/print_size.h"
+#include "surface/raster_surface.h"
 
 using tavelune::CodedFigure;
 using tavelune::CodeFault;
+using tavelune::RasterSurface;
 using tavelune::ShowPace;
 
 namespace {
@@ -61,9 +64,17 @@ const Option kOptions[] = {
      Use(FrontEnd::kWindow) | Use(FrontEnd::kPng) | Use(FrontEnd::kScreensaver) | Use(FrontEnd::kVideo), false,
      &ProgramOptions::figure},
     {"scale", "S",
-     QT_TRANSLATE_NOOP("Options", "With --png or --video, S pixels for every pixel of the surface, from 0.25 to 8 "
-                                  "(the video's: 2.16, 1080 pixels a side)."),
-     Use(FrontEnd::kPng) | Use(FrontEnd::kVideo), false, Number{&ProgramOptions::scale, 0.25, 8}},
+     QT_TRANSLATE_NOOP("Options", "With --png or --video, S pixels for every pixel of the surface, from 0.25 to 8, "
+                                  "to 64 for a PNG (the video's: 2.16, 1080 pixels a side)."),
+     Use(FrontEnd::kPng) | Use(FrontEnd::kVideo), false,
+     Number{&ProgramOptions::scale, RasterSurface::kMinScale, RasterSurface::kMaxPrintScale}},
+    {"size", "SIZE",
+     QT_TRANSLATE_NOOP("Options", "With --png, a print's side: 60cm, 600mm, 24in, 7087px, or a paper for its shorter "
+                                  "side (A4 to A0, Letter, Tabloid); at most 32000 pixels."),
+     Use(FrontEnd::kPng), false, &ProgramOptions::size},
+    {"ppi", "N",
+     QT_TRANSLATE_NOOP("Options", "With --size, N pixels per inch, from 10 to 2400 (300), kept in the PNG."),
+     Use(FrontEnd::kPng), false, Number{&ProgramOptions::ppi, 10, 2400}},
     {"steps", "N",
      QT_TRANSLATE_NOOP("Options", "With --png, only the figure's first N discs, from 0 to 500000: a frame of its "
                                   "unfolding."),
@@ -206,6 +217,31 @@ QString KeepValue(const Option& option, const QString& value, ProgramOptions& op
   return {};
 }
 
+// What is wrong with a print's size, scale and resolution together; nothing where they agree.
+QString PrintSizeProblem(const ProgramOptions& options) {
+  const bool print_scale = options.scale && *options.scale > RasterSurface::kMaxScale;
+  if (print_scale && options.front_end == FrontEnd::kVideo) return Tr("--scale goes to 8 with --video");
+  if (print_scale && options.steps) return Tr("--steps goes with a --scale up to 8");
+  if (options.size.isEmpty()) return options.ppi ? Tr("--ppi goes with --size") : QString();
+  if (options.scale) return Tr("--size does not go with --scale");
+  if (options.steps) return Tr("--steps does not go with --size");
+  const std::optional<tavelune::PrintSize> size = tavelune::ParsePrintSize(options.size.toStdString());
+  if (!size) return Tr("--size takes a length (60cm, 600mm, 24in), pixels (7087px) or a paper (A4 to A0, Letter, "
+                       "Tabloid), not \"%1\"").arg(options.size);
+  const double ppi = options.ppi.value_or(tavelune::kPrintPpi);
+  const long pixels = size->Pixels(ppi);
+  if (pixels > RasterSurface::kMaxPrintSide) {
+    return Tr("--size %1 is %2 pixels across at %3 pixels per inch; the largest is %4 (%5 cm)")
+        .arg(options.size).arg(pixels).arg(ppi).arg(RasterSurface::kMaxPrintSide)
+        .arg(RasterSurface::kMaxPrintSide / ppi * 2.54, 0, 'f', 1);
+  }
+  if (double(pixels) / RasterSurface::kSize < RasterSurface::kMinScale) {
+    return Tr("--size %1 is %2 pixels across; the smallest is %3").arg(options.size).arg(pixels)
+        .arg(RasterSurface::kSize * RasterSurface::kMinScale);
+  }
+  return {};
+}
+
 // The front end the given options choose, and a word for any that does not go with it.
 QString ChooseFrontEnd(const std::vector<const Option*>& given, ProgramOptions& options) {
   const Option* chooser = nullptr;
@@ -264,6 +300,7 @@ std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments) 
     given.push_back(&option);
   }
   if (const QString wrong = ChooseFrontEnd(given, options); !wrong.isEmpty()) return refuse(wrong);
+  if (const QString wrong = PrintSizeProblem(options); !wrong.isEmpty()) return refuse(wrong);
   return options;
 }
 

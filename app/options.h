@@ -27,6 +27,8 @@ struct ProgramOptions {
   QString figure_file;  // a PNG that names the figure, read once the program has its image readers
   bool favourites = false;
   std::optional<double> scale;
+  QString size;               // a print's side, as ParsePrintSize reads it
+  std::optional<double> ppi;
   std::optional<double> steps;
   QString video;
   QString format;

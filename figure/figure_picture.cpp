@@ -29,6 +29,11 @@ std::unique_ptr<RasterSurface> PaintedRows(const CodedFigure& figure, double sca
   return rows;
 }
 
+void PaintRowsAt(const CodedFigure& figure, RasterSurface& rows, int first, WorkerPool& workers) {
+  rows.MoveToRow(first);
+  (void)RepaintFigure(figure, rows, workers);
+}
+
 Status NewFigure(Runtime runtime, const Directions& directions, std::optional<CodedFigure>& figure) {
   if (ReseedFromClock(runtime) == Status::kFailed) return Status::kFailed;
   figure = FigureAt(runtime.random, directions);

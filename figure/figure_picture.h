@@ -29,6 +29,8 @@ std::unique_ptr<RasterSurface> PaintedFigure(const CodedFigure& figure, double s
 // too large to hold whole, painted a band at a time. May throw std::bad_alloc.
 std::unique_ptr<RasterSurface> PaintedRows(const CodedFigure& figure, double scale, int first, int count,
                                            WorkerPool& workers = ProcessWorkers());
+// The next band: `rows`, made by PaintedRows, moved to the print's row `first` and painted.
+void PaintRowsAt(const CodedFigure& figure, RasterSurface& rows, int first, WorkerPool& workers = ProcessWorkers());
 
 // The one way to a new figure: the random source seeded from the clock, for a figure that
 // starts from `directions`, kept in `figure` (nothing for a random source whose figures have

@@ -35,9 +35,13 @@ class DiscTable {
   // The snapped centre (in 1/16 pixel, both positive) lies far enough inside a surface of
   // that size for every row and column of the table to fit.
   bool Fits(int cx, int cy, int width, int height) const {
-    const int x = cx >> 4, y = cy >> 4;
-    return x + first_column_ >= 0 && x + last_column_ < width && y + first_row_ >= 0 &&
-           y + first_row_ + rows_ <= height;
+    const int y = cy >> 4;
+    return FitsAcross(cx, width) && y + first_row_ >= 0 && y + first_row_ + rows_ <= height;
+  }
+  // Every column fits, whatever the rows do: a disc across a surface's top or bottom edge.
+  bool FitsAcross(int cx, int width) const {
+    const int x = cx >> 4;
+    return x + first_column_ >= 0 && x + last_column_ < width;
   }
 
   static constexpr int kPositions = static_cast<int>(kSubpixels);

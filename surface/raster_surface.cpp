@@ -74,6 +74,13 @@ RasterSurface::RasterSurface(RowsTag, double scale, int first, int count, Kernel
   origin_ = kSubpixels * std::max(first, 0);
 }
 
+void RasterSurface::MoveToRow(int first) {
+  origin_ = kSubpixels * std::max(first, 0);
+  (void)Clear();
+}
+
+int RasterSurface::PrintSide(double scale) { return DeviceSide(kSize, PrintScale(scale), kMaxPrintSide); }
+
 std::unique_ptr<RasterSurface> RasterSurface::Rows(double scale, int first, int count, KernelPaths paths) {
   return std::unique_ptr<RasterSurface>(new RasterSurface(RowsTag{}, scale, first, count, paths));
 }
@@ -158,7 +165,9 @@ Status RasterSurface::Draw(float x, float y, float radius, std::uint32_t rim, co
   if (radius == kTableRadius && x > 0 && x < width_units_ && y > 0 && y < height_units_) {
     const int cx = SnapSmallToSubpixelInt(x, subpixels_per_unit_);
     const int cy = SnapSmallToSubpixelInt(y, subpixels_per_unit_) - origin_;
-    if (discs_.Fits(cx, cy, width_, height_)) {
+    // Wholly inside, or across the top or bottom edge, as a band of a print mostly is: the
+    // table's rows that are on the surface.
+    if (discs_.FitsAcross(cx, width_)) {
       PaintTableDisc(cx, cy, rim, fill, target);
       return Status::kOk;
     }
@@ -186,16 +195,18 @@ bool InBand(int strip, RasterSurface::Band band) {
 
 }  // namespace
 
-// Fast path: the table's circle wholly inside, with no test per row or pixel; for a band,
-// the band's strips that the disc reaches.
+// Fast path: the table's circle, every column inside, with no test per pixel: its rows on the
+// surface; for a band, those of the band's strips.
 void RasterSurface::PaintTableDisc(int cx, int cy, std::uint32_t rim, const std::uint32_t* fill, Target target) {
-  const int top = (cy >> 4) + discs_.FirstRow();  // not negative: the disc fits
+  const int top = (cy >> 4) + discs_.FirstRow();
+  const int first = std::max(0, -top), end = std::min(discs_.Rows(), height_ - top);
+  if (first >= end) return;
   const Band band = target.band;
-  if (band.count == 1) return PaintTableRows(cx, cy, rim, fill, target.pixels, top, 0, discs_.Rows());
-  for (int strip = top / kStripRows; strip * kStripRows < top + discs_.Rows(); ++strip) {
+  if (band.count == 1) return PaintTableRows(cx, cy, rim, fill, target.pixels, top, first, end);
+  for (int strip = (top + first) / kStripRows; strip * kStripRows < top + end; ++strip) {
     if (!InBand(strip, band)) continue;
-    PaintTableRows(cx, cy, rim, fill, target.pixels, top, std::max(0, strip * kStripRows - top),
-                   std::min(discs_.Rows(), (strip + 1) * kStripRows - top));
+    PaintTableRows(cx, cy, rim, fill, target.pixels, top, std::max(first, strip * kStripRows - top),
+                   std::min(end, (strip + 1) * kStripRows - top));
   }
 }
 

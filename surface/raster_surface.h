@@ -55,6 +55,10 @@ class RasterSurface final : public DrawingSurface {
   // of rows at a time. Its Height() is the band's; row 0 is the print's row `first`.
   static std::unique_ptr<RasterSurface> Rows(double scale, int first, int count,
                                              KernelPaths paths = ChosenKernelPaths());
+  // The same band moved to start at the print's row `first`, cleared: the next band.
+  void MoveToRow(int first);
+  // A print's side in device pixels at `scale`.
+  static int PrintSide(double scale);
 
   Status Clear() override;
   Status SetBackColor(Colour colour) override;

@@ -51,7 +51,13 @@ refused 2 --png bad.png --figure "$changed"
 refused 2 --png bad.png --figure "${code:0:17}"
 refused 2 --png bad.png --figure "${code}0"
 refused 2 --png bad.png --scale 0.1
-refused 2 --png bad.png --scale 9
+refused 2 --png bad.png --scale 65
+refused 2 --png bad.png --size 3m
+refused 2 --png bad.png --size 12x
+refused 2 --png bad.png --size A3 --scale 2
+refused 2 --png bad.png --ppi 300
+refused 2 --png bad.png --steps 100 --scale 9
+refused 2 --video bad.mp4 --scale 9
 refused 2 --png bad.png --scale two
 refused 2 --png bad.png --colour red
 refused 2 --scale 2
@@ -80,6 +86,33 @@ without_display 2 '"BADCODE" is not a figure code' "${no_display[@]}" "$app" --f
 without_display 1 "the display could not be opened (DISPLAY=:99" "${no_display[@]}" DISPLAY=:99 "$app"
 without_display 1 "the display could not be opened (QT_QPA_PLATFORM=wayland" "${no_display[@]}" \
   QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$out" "$app"
+
+# Prints: a side as people say it, at 300 pixels an inch unless told, the resolution in the
+# file, and the memory flat however large the print (a band of rows at a time).
+print_of() {
+  local side=$1 density=$2
+  shift 2
+  "$app" --png print.png --figure "$code" "$@" >/dev/null
+  [ "$(size print.png)" = "${side}x${side}" ] || fail "$* gave $(size print.png), not ${side}x${side}"
+  [ "$(density print.png)" = "$density" ] || fail "$* has $(density print.png) pixels a metre, not $density"
+  rm print.png
+}
+print_of 2480 11811 --size A4
+print_of 1181 11811 --size 10cm
+print_of 1200 23622 --size 2in --ppi 600
+print_of 1000 7559 --size 1000px
+peak_kb() { python3 -c 'import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)' "$@"; }
+for scale in 20 64; do
+  peak=$(peak_kb "$app" --png print.png --figure "$code" --scale $scale)
+  side=$((500 * scale))
+  [ "$(size print.png)" = "${side}x${side}" ] || fail "--scale $scale gave $(size print.png)"
+  [ "$peak" -lt $((256 * 1024)) ] || fail "--scale $scale took $peak KB"
+  echo "--scale $scale: ${side} pixels a side in $peak KB at the most"
+  rm print.png
+done
+echo "prints of A4, 10 cm, 2 in at 600 ppi and 1000 px have their sizes and resolutions"
 
 # Large figures are painted by every core: any number of threads gives the same bytes, and
 # a number that is none is refused before anything is painted.

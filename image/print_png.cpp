@@ -1,0 +1,33 @@
+#include "image/print_png.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "figure/figure_picture.h"
+#include "image/png_rows.h"
+#include "keeping/safe_output.h"
+
+namespace tavelune {
+std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
+                          WorkerPool& workers, long band_pixels) {
+  const int side = RasterSurface::PrintSide(scale);
+  const int band = int(std::max(1L, band_pixels / std::max(1, side)));
+  SafeOutput out;
+  if (!out.Open(path)) return out.Reason();
+  PngRows png(out, {side, side, dots_per_metre, {{kFigureCodeKey, figure.Code()}}});
+  try {
+    std::unique_ptr<RasterSurface> rows;
+    for (int top = 0; top < side; top += band) {
+      if (rows) PaintRowsAt(figure, *rows, top, workers);
+      else rows = PaintedRows(figure, scale, top, band, workers);
+      if (!png.Add(rows->Bits(), std::min(band, side - top))) return png.Reason();
+    }
+  } catch (const std::bad_alloc&) {
+    return "there is not enough memory for a band of the print";
+  }
+  if (!png.Finish()) return png.Reason();
+  return out.Commit() ? std::string() : out.Reason();
+}
+
+}  // namespace tavelune

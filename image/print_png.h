@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "figure/figure_code.h"
+#include "runtime/worker_pool.h"
+
+namespace tavelune {
+
+// A band of a print holds about this many pixels: 16 MB, and as much again for its workers'
+// layers.
+inline constexpr long kPrintBandPixels = 4L << 20;
+
+// A figure as a print: the whole `figure` at `scale` (up to RasterSurface::kMaxPrintScale),
+// painted and written a band of rows at a time, so that its memory stays flat whatever its
+// size; its code in a text chunk and `dots_per_metre` as its resolution. Written the one safe
+// way to `path` ("-" for standard output). Empty, or why it could not be, in the system's words.
+std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
+                          WorkerPool& workers = ProcessWorkers(), long band_pixels = kPrintBandPixels);
+
+}  // namespace tavelune
