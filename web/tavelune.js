@@ -284,9 +284,10 @@ async function keepScreenOn(on) {
     wakeLock = null;
     return;
   }
+  if (wakeLock || !navigator.wakeLock) return;
   try {
-    wakeLock ??= await navigator.wakeLock?.request('screen');
-    wakeLock?.addEventListener('release', () => { wakeLock = null; });
+    wakeLock = await navigator.wakeLock.request('screen');
+    wakeLock.addEventListener('release', () => { wakeLock = null; });
   } catch {
     wakeLock = null;  // refused: the screen sleeps as it would
   }
