@@ -10,7 +10,7 @@
 
 namespace tavelune {
 std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
-                          WorkerPool& workers, long band_pixels) {
+                          const PrintProgress& progress, WorkerPool& workers, long band_pixels) {
   const int side = RasterSurface::PrintSide(scale);
   const int band = int(std::max(1L, band_pixels / std::max(1, side)));
   SafeOutput out;
@@ -22,6 +22,7 @@ std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_
       if (rows) PaintRowsAt(figure, *rows, top, workers);
       else rows = PaintedRows(figure, scale, top, band, workers);
       if (!png.Add(rows->Bits(), std::min(band, side - top))) return png.Reason();
+      if (progress && !progress(std::min(side, top + band), side)) return kPrintStopped;
     }
   } catch (const std::bad_alloc&) {
     return "there is not enough memory for a band of the print";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "figure/figure_code.h"
@@ -11,11 +12,18 @@ namespace tavelune {
 // layers.
 inline constexpr long kPrintBandPixels = 4L << 20;
 
+// Told the rows written so far and in all after each band; false stops the print, and nothing
+// is left of it.
+using PrintProgress = std::function<bool(int rows_done, int rows)>;
+// What WritePrintPng answers where its progress stopped it.
+inline constexpr char kPrintStopped[] = "stopped";
+
 // A figure as a print: the whole `figure` at `scale` (up to RasterSurface::kMaxPrintScale),
 // painted and written a band of rows at a time, so that its memory stays flat whatever its
 // size; its code in a text chunk and `dots_per_metre` as its resolution. Written the one safe
 // way to `path` ("-" for standard output). Empty, or why it could not be, in the system's words.
 std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
-                          WorkerPool& workers = ProcessWorkers(), long band_pixels = kPrintBandPixels);
+                          const PrintProgress& progress = {}, WorkerPool& workers = ProcessWorkers(),
+                          long band_pixels = kPrintBandPixels);
 
 }  // namespace tavelune

@@ -64,7 +64,7 @@ TEST(PrintPng, IsTheWholeFigureWithItsCodeAndResolution) {
   testing::Folder folder;
   for (const auto& [scale, band_pixels] : {std::pair{1.0, 500L * 7}, {1.0, 500L * 37}, {2.16, kPrintBandPixels}}) {
     const std::string path = folder / "print.png";
-    ASSERT_EQ(WritePrintPng(figure, scale, 11811, path, ProcessWorkers(), band_pixels), "");
+    ASSERT_EQ(WritePrintPng(figure, scale, 11811, path, {}, ProcessWorkers(), band_pixels), "");
     const ReadPng png(testing::Slurp(path));
     const std::unique_ptr<RasterSurface> whole = PaintedFigure(figure, scale);
     ASSERT_EQ(png.width, whole->Width());
@@ -75,6 +75,12 @@ TEST(PrintPng, IsTheWholeFigureWithItsCodeAndResolution) {
         << "scale " << scale << ", bands of " << band_pixels << " pixels";
   }
   EXPECT_NE(WritePrintPng(figure, 1, 3780, folder / "no/such/folder/print.png"), "");
+  // Stopped after its first band: nothing is left, not even a file half written.
+  int bands = 0;
+  const auto stop = [&bands](int done, int rows) { return ++bands < 2 && done < rows; };
+  EXPECT_EQ(WritePrintPng(figure, 1, 3780, folder / "stopped.png", stop, ProcessWorkers(), 500L * 100), kPrintStopped);
+  EXPECT_EQ(bands, 2);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"print.png"});
 }
 
 // Sizes as people say them, in pixels at 300 per inch; nothing for text that is not one.

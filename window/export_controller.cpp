@@ -5,6 +5,7 @@
 
 #include "keeping/figure_store.h"
 #include "window/figure_keeping.h"
+#include "window/print_export.h"
 #include "window/video_export.h"
 #include "window/wallpaper.h"
 
@@ -17,6 +18,7 @@ ExportController::ExportController(const ShowController& show, const WindowActio
   connect(actions.SaveAsAction, &QAction::triggered, this, &ExportController::SaveFigureAs);
   connect(actions.CopyCodeAction, &QAction::triggered, this, &ExportController::CopyShownCode);
   connect(actions.ExportVideoAction, &QAction::triggered, this, &ExportController::ExportShownVideo);
+  connect(actions.SaveForPrintAction, &QAction::triggered, this, &ExportController::SaveShownForPrint);
   connect(actions.WallpaperAction, &QAction::triggered, this, &ExportController::SetShownAsWallpaper);
 }
 
@@ -49,6 +51,10 @@ void ExportController::CopyShownCode() const {
 void ExportController::ExportShownVideo() {
   const tavelune::FigurePlayer::Shown shown = show_.Shown();
   if (shown.figure) ExportVideo(window_, *shown.figure, shown.watch_seconds);
+}
+
+void ExportController::SaveShownForPrint() {
+  if (const std::optional<CodedFigure> figure = show_.Shown().figure) SaveForPrint(window_, *figure);
 }
 
 // At the screen's device pixels.

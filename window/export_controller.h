@@ -24,6 +24,7 @@ class ExportController : public QObject {
   void CopyFigure() const;
   void CopyShownCode() const;
   void ExportShownVideo();
+  void SaveShownForPrint();
   void SetShownAsWallpaper();
 
  signals:

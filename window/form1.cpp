@@ -174,8 +174,8 @@ void Form1::ShowAnswer(const FigurePlayer::Answer& answer) {
   const QString text = code ? QString::fromStdString(*code) : QString();
   Picture1->setToolTip(text);
   Picture1->setAccessibleDescription(text);
-  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction, a.ExportVideoAction, a.FavouriteAction,
-                          a.WallpaperAction}) {
+  for (QAction* action : {a.CopyAction, a.CopyCodeAction, a.SaveAsAction, a.ExportVideoAction, a.SaveForPrintAction,
+                          a.FavouriteAction, a.WallpaperAction}) {
     action->setEnabled(code.has_value());
   }
   a.PreviousAction->setEnabled(shown.can_go_back);

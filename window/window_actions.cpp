@@ -26,6 +26,7 @@ WindowActions::WindowActions(QWidget* window) : window_(window) {
   CopyCodeAction = action(QWidget::tr("Copy Code"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
   SaveAsAction = action(QWidget::tr("Save As\u2026"), {QKeySequence::Save});
   ExportVideoAction = action(QWidget::tr("Export Video\u2026"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
+  SaveForPrintAction = action(QWidget::tr("Save for Print\u2026"), {QKeySequence::Print});
   NewAction = action(QWidget::tr("New Figure"), {QKeySequence::New, QKeySequence(Qt::Key_F5)});
   FavouriteAction = action(QWidget::tr("Add to Favourites"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
   FavouritesAction = action(QWidget::tr("Favourites\u2026"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
@@ -61,7 +62,7 @@ QList<QAction*> WindowActions::ContextMenu() const {
   pauses->addActions(SlideshowPauses->actions());
   QWidget* parent = window_;
   return {CopyAction,        CopyCodeAction,       PasteCodeAction,      SaveAsAction,      ExportVideoAction,
-          OpenAction,        Separator(parent),    FavouriteAction,      FavouritesAction,  FigureOfTheDayAction,
+          SaveForPrintAction, OpenAction,          Separator(parent),    FavouriteAction,      FavouritesAction,  FigureOfTheDayAction,
           Separator(parent), WatchAction,          FullScreenAction,     SlideshowAction,   pauses->menuAction(),
           Separator(parent), PreviousAction,       NextAction,           Separator(parent), ScreensaverAction,
           WallpaperAction,   KeysAction,           AboutAction,          QuitAction};

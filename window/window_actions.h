@@ -18,6 +18,7 @@ struct WindowActions {
   QAction* CopyCodeAction;
   QAction* SaveAsAction;
   QAction* ExportVideoAction;
+  QAction* SaveForPrintAction;
   QAction* NewAction;
   QAction* FavouriteAction;  // checked while the figure is a favourite
   QAction* FavouritesAction;
