@@ -18,6 +18,7 @@
 #include "figure/figure_player.h"
 #include "figure/parallel_painting.h"
 #include "figure/show_pace.h"
+#include "image/print_size.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
 #include "surface/raster_surface.h"
@@ -48,8 +49,9 @@ struct Shown {
   std::string code;
   tavelune::Directions left;  // what the last figure or part painted leaves
   tavelune::PagePixels pixels;
-  tavelune::PagePixels picture;  // a figure painted whole apart from the show, to be kept
-  int picture_side = 0;
+  std::unique_ptr<RasterSurface> print;  // a band of a figure to keep, apart from the show
+  int print_rows = 0;
+  tavelune::PagePixels picture;  // its bytes
 };
 
 Shown& TheShown() {
@@ -126,6 +128,9 @@ std::string Decimal(double value) {
   return fraction.empty() ? whole : whole + "." + fraction;
 }
 
+// A paper's shorter side in pixels at a print's resolution.
+long PaperSide(const char* paper) { return tavelune::ParsePrintSize(paper)->Pixels(tavelune::kPrintPpi); }
+
 // The facts the page shares with the engine, as a JSON object: written into the site when it
 // is built, so that the page holds no copy of its own.
 std::string Facts() {
@@ -150,6 +155,9 @@ std::string Facts() {
          ",\"codeCharacter\":" + std::to_string(kCodeCharacter) +                             //
          ",\"codeCheck\":" + std::to_string(kCodeCheck) +                                     //
          ",\"noMemory\":" + std::to_string(kNoMemory) + ",\"noClock\":" + std::to_string(kNoClock) + "}" +
+         ",\"printPpi\":" + number(tavelune::kPrintPpi) +                                      //
+         ",\"papers\":{\"A3\":" + std::to_string(PaperSide("A3")) +                           //
+         ",\"A2\":" + std::to_string(PaperSide("A2")) + "}" +                                  //
          ",\"codeMessages\":{\"" + std::to_string(kCodeLength) + "\":" + message(CodeFault::kLength) +   //
          ",\"" + std::to_string(kCodeCharacter) + "\":" + message(CodeFault::kCharacter) +                //
          ",\"" + std::to_string(kCodeCheck) + "\":" + message(CodeFault::kCheck) + "}}";
@@ -261,27 +269,34 @@ EMSCRIPTEN_KEEPALIVE int tavelune_painted(const char* code, int directions, doub
   return kPainted;
 }
 
-// ---- A picture to keep. ----
+// ---- A picture to keep, a print among them. ----
 
-// The whole figure of `code` at `scale`, painted apart from the show from its code, whatever
-// the show has painted of it: what the user keeps is always the figure its code names.
-EMSCRIPTEN_KEEPALIVE int tavelune_picture(const char* code, double scale) {
+// Rows [first, first + count) of the whole figure of `code` at `scale` (up to a print's
+// largest), painted from its code apart from the show, whatever the show has painted of it:
+// what the user keeps is always the figure its code names. A print is asked for a band at a
+// time, so that the page never holds more; the band's surface is kept for the next.
+EMSCRIPTEN_KEEPALIVE int tavelune_print_rows(const char* code, double scale, int first, int count) {
   int fault = kPainted;
   const auto figure = FigureNamed(code, &fault);
   if (!figure) return fault;
   Shown& shown = TheShown();
-  scale = RasterSurface::ScaleToFit(scale * RasterSurface::kSize);
-  const std::size_t side = static_cast<std::size_t>(RasterSurface::kSize * scale + 0.5);
-  shown.picture.Release();
-  if (!tavelune::CanAllocate(side * side * 8 + (std::size_t{4} << 20))) return kNoMemory;
-  const std::unique_ptr<RasterSurface> surface =
-      tavelune::PaintedFigure(*figure, scale, FigurePlayer::kSteps, tavelune::ProcessWorkers());
-  shown.picture_side = surface->Width();
-  return shown.picture.Publish(*surface, surface->Bits()) ? kPainted : kNoMemory;
+  const bool reused = shown.print && shown.print->Scale() == scale && shown.print_rows == count;
+  if (reused) {
+    tavelune::PaintRowsAt(*figure, *shown.print, first, tavelune::ProcessWorkers());
+  } else {
+    shown.print.reset();
+    shown.picture.Release();
+    const std::size_t side = std::size_t(RasterSurface::PrintSide(scale));
+    if (!tavelune::CanAllocate(side * std::size_t(count) * 8 + (std::size_t{8} << 20))) return kNoMemory;
+    shown.print = tavelune::PaintedRows(*figure, scale, first, count, tavelune::ProcessWorkers());
+    shown.print_rows = count;
+  }
+  return shown.picture.Publish(*shown.print, shown.print->Bits()) ? kPainted : kNoMemory;
 }
 
-EMSCRIPTEN_KEEPALIVE int tavelune_picture_side() { return TheShown().picture_side; }
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_picture_pixels() { return TheShown().picture.Bytes(); }
+// The print's side, and the last band's RGBA bytes, row after row.
+EMSCRIPTEN_KEEPALIVE int tavelune_print_side(double scale) { return RasterSurface::PrintSide(scale); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tavelune_print_pixels() { return TheShown().picture.Bytes(); }
 
 // ---- What was painted last. ----
 

@@ -3,6 +3,7 @@
 // page paints what it is handed. A whole figure may be painted in parts, one a worker, laid
 // over each other here; the player is then told which figure is shown.
 import facts from './facts.js';
+import { screenDotsPerMetre } from './png.js';
 import { kNoEngine } from './protocol.js';
 
 // A surface larger than this many device pixels is painted on one worker: the parts' layers
@@ -90,11 +91,13 @@ export class FigureShow {
       : this.ask({ act: 'rescale', scale })));
   }
 
-  // The PNG of the figure shown, whole, at the scale it is shown at, painted from its code
-  // on the last worker, away from the show's.
-  async png() {
-    const { code, scale } = this.last;
-    const reply = await this.ask({ act: 'png', code, scale }, this.workers.length - 1);
+  // The PNG of the figure shown, whole, painted from its code on the last worker, away from
+  // the show's: at the scale it is shown at, or `side` pixels across at `dotsPerMetre`.
+  async png({ side, dotsPerMetre } = {}) {
+    const { code, scale: shownScale } = this.last;
+    const scale = side ? side / facts.figureSide : shownScale;
+    const request = { act: 'png', code, scale, dotsPerMetre: dotsPerMetre ?? screenDotsPerMetre(scale) };
+    const reply = await this.ask(request, this.workers.length - 1);
     return reply.fault ? null : reply.png;
   }
 

@@ -32,6 +32,7 @@ const controls = {
   picture: element('picture'),
   new: element('new'),
   save: element('save'),
+  saveSize: element('save-size'),
   copy: element('copy-link'),
   watch: element('watch'),
   alone: element('alone'),
@@ -210,17 +211,29 @@ function watchBox() {
 
 // ---- Keeping and sharing. ----
 
+// The sizes Save PNG offers beyond the screen's: 4K at a screen's resolution, and papers at a
+// print's.
+const k4KSide = 3840;
+function savedSize(choice) {
+  if (choice === '4K') return { side: k4KSide, name: '-4K' };
+  const side = facts.papers[choice];
+  return side ? { side, dotsPerMetre: Math.round(facts.printPpi / 0.0254), name: `-${choice}` } : { name: '' };
+}
+
 async function savePng() {
   if (!show.last) return;
   const { code } = show.last;
-  const png = await show.png();
+  const size = savedSize(controls.saveSize.value);
+  if (size.side) tell(`Painting the ${controls.saveSize.selectedOptions[0].text}…`);
+  const png = await show.png(size);
   if (!png) {
     tell('The PNG could not be made.');
     return;
   }
+  if (size.side) tell('');
   const link = document.createElement('a');
   link.href = URL.createObjectURL(png);
-  link.download = `tavelune-${code}.png`;
+  link.download = `tavelune-${code}${size.name}.png`;
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }

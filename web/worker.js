@@ -86,12 +86,23 @@ async function serve(e, request) {
   }, [pixels.buffer]];
 }
 
-// The PNG of the whole figure of `code` at `scale`, painted from its code apart from the show.
-async function keptPng(e, { id, code, scale }) {
-  const fault = e.ccall('tavelune_picture', 'number', ['string', 'number'], [code, scale]);
-  if (fault !== 0) return { id, fault };
-  const side = e._tavelune_picture_side();
-  const start = e._tavelune_picture_pixels();
-  const pixels = e.HEAPU8.slice(start, start + side * side * 4);
-  return { id, png: await encodePng(pixels, side, code, scale) };
+// A band of a print holds about this many pixels, so that a phone can save an A2.
+const kBandPixels = 4 << 20;
+
+// The PNG of the whole figure of `code` at `scale`, painted from its code apart from the show,
+// a band of rows at a time.
+async function keptPng(e, { id, code, scale, dotsPerMetre }) {
+  const side = e._tavelune_print_side(scale);
+  const band = Math.max(1, Math.floor(kBandPixels / side));
+  let fault = 0;
+  async function* bands() {
+    for (let first = 0; first < side && fault === 0; first += band) {
+      fault = e.ccall('tavelune_print_rows', 'number', ['string', 'number', 'number', 'number'], [code, scale, first, band]);
+      if (fault !== 0) return;
+      const start = e._tavelune_print_pixels();
+      yield e.HEAPU8.slice(start, start + side * Math.min(band, side - first) * 4);
+    }
+  }
+  const png = await encodePng(bands(), side, code, dotsPerMetre);
+  return fault === 0 ? { id, png } : { id, fault };
 }

@@ -101,10 +101,15 @@ export async function serviceWorkerInControl(page) {
 
 // The desktop program's picture of the figure, or of its first `steps` discs.
 export function desktopFigure(code, scale, steps) {
-  assert.ok(program, 'TAVELUNE_PROGRAM names the desktop program');
-  const file = join(scratch, `desktop-${code}-${scale}-${steps ?? 'all'}.png`);
   const only = steps === undefined ? [] : ['--steps', String(steps)];
-  execFileSync(program, ['--png', file, '--figure', code, '--scale', String(scale), ...only], { stdio: 'ignore' });
+  return desktopPng(code, ['--scale', String(scale), ...only]);
+}
+
+// The desktop program's picture of the figure, as `options` (--scale, --size, …) ask for it.
+export function desktopPng(code, options) {
+  assert.ok(program, 'TAVELUNE_PROGRAM names the desktop program');
+  const file = join(scratch, `desktop-${code}-${options.join('-')}.png`);
+  execFileSync(program, ['--png', file, '--figure', code, ...options], { stdio: 'ignore' });
   return readPng(readFileSync(file));
 }
 

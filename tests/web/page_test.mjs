@@ -8,7 +8,8 @@ import { after, before, describe, test } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 import {
-  assertSamePixels, desktopFigure, kCanvasBase64, kCode, kFigureViewport, kKeepSavedPng, scratch, serveSite, stopServing,
+  assertSamePixels, desktopFigure, desktopPng, kCanvasBase64, kCode, kFigureViewport, kKeepSavedPng, scratch, serveSite,
+  stopServing,
 } from './harness.mjs';
 import { readPng } from './png.mjs';
 
@@ -181,6 +182,22 @@ for (const engine of Object.keys(kEngines)) describe(engine, () => {
     await page.close();
   });
 
+  // A print far larger than the screen, painted and written a band at a time.
+  test('Save PNG as an A3 print gives the desktop\'s --size A3, pixel for pixel, at 300 ppi', async () => {
+    const page = await openPage();
+    await page.goto(`${origin}/#${kCode}`);
+    await paintedCode(page);
+    await page.select('#save-size', 'A3');
+    const png = readPng(await savedBytes(page, `tavelune-${kCode}-A3.png`));
+    const desktop = desktopPng(kCode, ['--size', 'A3']);
+    assert.equal(png.width, 3508);
+    assert.equal(png.texts['tavelune:figure'], kCode);
+    assert.deepEqual(png.dotsPerMetre, desktop.dotsPerMetre);
+    assertSamePixels(png.rgba, desktop.rgba, 'A3');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
   test('a link far too long for a code quotes a few dozen of its characters and paints a figure', async () => {
     const page = await openPage();
     await page.goto(`${origin}/#${'A'.repeat(10_000)}`);
@@ -212,13 +229,13 @@ for (const engine of Object.keys(kEngines)) describe(engine, () => {
 
   // The bytes of the PNG that Save PNG hands the browser: where the driver can catch the
   // download (chromium), the file saved; elsewhere, the blob the page's link points at.
-  async function savedBytes(page) {
+  async function savedBytes(page, name = `tavelune-${kCode}.png`) {
     if (engine === 'chromium') {
       const downloads = join(scratch, `downloads-${Date.now()}`);
       const session = await page.createCDPSession();
       await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
       await page.click('#save');
-      const saved = join(downloads, `tavelune-${kCode}.png`);
+      const saved = join(downloads, name);
       for (let tries = 0; tries < 200 && !(existsSync(saved) && readdirSync(downloads).length === 1); ++tries) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }

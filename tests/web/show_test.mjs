@@ -310,7 +310,7 @@ test('at every size, from a phone to a 4K screen, the figure is square and sharp
     await page.goto(`${origin}/#${kCode}`);
     await page.waitForFunction(kSettled, { timeout: 30_000 });
     const { box, side, misplaced } = await page.evaluate(() => {
-      const controls = [...document.querySelectorAll('#picture, button, #code')].filter((e) => e.offsetParent);
+      const controls = [...document.querySelectorAll('#picture, button, select, #code')].filter((e) => e.offsetParent);
       const misplaced = [];
       for (const control of controls) {
         const r = control.getBoundingClientRect();
