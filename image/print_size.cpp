@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <charconv>
 #include <string>
 
 namespace tavelune {
@@ -25,6 +24,23 @@ struct Unit {
 // "mm" and "cm" before "m", which ends them too.
 constexpr Unit kUnits[] = {{"mm", 1 / kMillimetresPerInch}, {"cm", 10 / kMillimetresPerInch},
                            {"m", 1000 / kMillimetresPerInch}, {"in", 1}, {"px", 0}};
+
+// Digits with at most one point, read the same in every locale; exact to far below a pixel.
+double Decimal(std::string_view digits) {
+  double whole = 0, fraction = 0, places = 1;
+  bool after_point = false;
+  for (const char c : digits) {
+    if (c == '.') {
+      after_point = true;
+    } else if (after_point) {
+      fraction = fraction * 10 + (c - '0');
+      places *= 10;
+    } else {
+      whole = whole * 10 + (c - '0');
+    }
+  }
+  return whole + fraction / places;
+}
 
 std::string Lowered(std::string_view text) {
   std::string lowered;
@@ -50,9 +66,9 @@ std::optional<PrintSize> ParsePrintSize(std::string_view text) {
     const std::string number = size.substr(0, size.size() - name.size());
     const bool plain = number.find_first_not_of("0123456789.") == std::string::npos &&
                        std::count(number.begin(), number.end(), '.') <= 1 && number != ".";
-    double amount = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), amount);
-    if (!plain || error != std::errc() || end != number.data() + number.size() || !(amount > 0)) return std::nullopt;
+    if (!plain || number.size() > 15) return std::nullopt;
+    const double amount = Decimal(number);
+    if (!(amount > 0)) return std::nullopt;
     return unit.inches == 0 ? PrintSize{amount, true} : PrintSize{amount * unit.inches, false};
   }
   return std::nullopt;

@@ -124,8 +124,9 @@ read -r x y width height < <(xdotool getwindowgeometry "$wid" |
 echo "at 200 %, the window's client area is ${width} x ${height} at ${x},${y}"
 [ $((y + height)) -le 1080 ] && [ $((x + width)) -le 1920 ] || fail "the window does not fit the screen"
 before=$(copied_code)
-# The button's middle, in device pixels, where the layout scaled down to the client area puts it.
-read -r bx by < <(awk -v w="$width" 'BEGIN { f = w / (2 * 633); printf "%d %d\n", 2 * f * 604.5, 2 * f * 552.5 }')
+# The button's middle, in device pixels, where the layout scaled down to the client area puts it:
+# the window as it opens, 689 pixels wide with its margins, scaled to fit.
+read -r bx by < <(awk -v w="$width" 'BEGIN { f = w / (2 * 689); printf "%d %d\n", 2 * f * 604.5, 2 * f * 552.5 }')
 xdotool mousemove --window "$wid" "$bx" "$by" click 1
 after=$(copied_code "$before") || fail "a click on \"new\" at $bx,$by did not paint a new figure"
 echo "\"new\" is on the screen and a click on it painted $after after $before"
