@@ -78,13 +78,18 @@ class KeepingWindowTest : public QObject {
     w.form.Actions().FavouriteAction->trigger();
     QVERIFY(!w.form.Actions().FavouriteAction->isChecked());
     w.form.Actions().FavouriteAction->trigger();
-    // The file is written away from the window's thread.
-    auto lines = [this] {
+    // The file is written away from the window's thread: read whole, once a check, until it
+    // holds its last state (it passes through three lines on its way, the third removed).
+    auto written = [this] {
       QFile file(data_.filePath("tavelune/favourites.txt"));
-      return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>();
+      const QList<QByteArray> lines = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n') : QList<QByteArray>();
+      if (lines.size() != 3) return false;
+      for (int i = 0; i < 3; ++i) {
+        if (!lines[i].startsWith(kCodes[i])) return false;
+      }
+      return true;
     };
-    QTRY_COMPARE(lines().size(), 3);
-    for (int i = 0; i < 3; ++i) QVERIFY(lines()[i].startsWith(kCodes[i]));
+    QTRY_VERIFY(written());
 
     Gallery* gallery = w.form.Keeping().OpenGallery();
     gallery->show();
