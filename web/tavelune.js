@@ -169,15 +169,17 @@ function followAddress() {
 // watched too, through a media query on it, which a zoom or another screen changes: a box
 // may keep its device pixels while the density changes (an emulated one). ----
 
-// WebKit zooms a page without changing devicePixelRatio: the viewport narrows in CSS pixels
-// while the window keeps its width. The zoom it leaves out is what the window's width over the
-// viewport's has gained since the start, beyond what devicePixelRatio has gained; elsewhere
-// the two agree.
+// WebKit (Safari, and every browser on iPhone) zooms a page without changing
+// devicePixelRatio: the viewport narrows in CSS pixels while the window keeps its width. The
+// zoom it leaves out is what the window's width over the viewport's has gained since the
+// start, beyond what devicePixelRatio has gained; a zoom step is a tenth or more, where a
+// window's frame in full screen is a few pixels. Other engines count the zoom in
+// devicePixelRatio themselves.
+const zoomLeftOut = navigator.vendor === 'Apple Computer, Inc.';
 const atStart = { ratio: window.devicePixelRatio, widths: window.outerWidth / window.innerWidth };
 function pixelRatio() {
-  const widths = window.outerWidth / window.innerWidth;
-  const unaccounted = (widths / atStart.widths) / (window.devicePixelRatio / atStart.ratio);
-  const zoomed = Number.isFinite(unaccounted) && Math.abs(unaccounted - 1) > 0.02;
+  const unaccounted = (window.outerWidth / window.innerWidth / atStart.widths) / (window.devicePixelRatio / atStart.ratio);
+  const zoomed = zoomLeftOut && Number.isFinite(unaccounted) && Math.abs(unaccounted - 1) >= 0.08;
   return window.devicePixelRatio * (zoomed ? unaccounted : 1);
 }
 const devicePixelsAcross = () => Math.round(controls.picture.getBoundingClientRect().width * pixelRatio());

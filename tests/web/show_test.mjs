@@ -126,15 +126,18 @@ test('while watching, Back and Forward paint at once, and a new size goes on unf
   const unfolding = await page.$eval('#code', (output) => output.value);
   const historyLength = await page.evaluate(() => history.length);
   await page.evaluate(kRecordStates);
-  // Alone on the 516 × 900 viewport the figure is 516 pixels across.
+  // Alone, the figure is as large as the viewport's shorter side, or the screen's where the
+  // browser grants full screen.
   await page.keyboard.press('f');
-  await wholeFigure(page, { code: unfolding, side: 516 });
+  await page.waitForFunction(`document.body.classList.contains('alone') && ${kSettled}`, { timeout: 30_000 });
+  const alone = await page.$eval('#picture', (canvas) => canvas.width);
+  assert.ok(alone > 500, `alone, the figure is ${alone} pixels across`);
   const states = await page.evaluate(() => window.states);
   assert.ok(states.every(({ code }) => code === unfolding), JSON.stringify(states));
-  assert.ok(states.some(({ side, steps }) => side === 516 && steps < 500000), 'it unfolds on at the new density');
+  assert.ok(states.some(({ side, steps }) => side === alone && steps < 500000), 'it unfolds on at the new density');
   assert.ok(states.every(({ steps }, i) => i === 0 || steps >= states[i - 1].steps), 'never begins again');
   assert.equal(await page.evaluate(() => history.length), historyLength, 'the figure is not added to the history again');
-  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(unfolding, 516 / 500).rgba, 'whole at the new density');
+  assertSamePixels((await canvasNow(page)).pixels, desktopFigure(unfolding, alone / 500).rgba, 'whole at the new density');
   // Back in the page the whole figure is painted again as it stands, never from blank.
   await page.evaluate(kRecordStates);
   await page.keyboard.press('Escape');
