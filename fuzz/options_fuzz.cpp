@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "figure/figure_code.h"
+#include "image/print_size.h"
 
 namespace {
 
@@ -47,8 +48,16 @@ void FuzzArguments(std::string_view text) {
   const std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
   if (!options) return;
   if (options->front_end == FrontEnd::kPng) Check(!options->png.isEmpty());
-  if (options->front_end != FrontEnd::kPng) Check(!options->scale.has_value());
-  if (options->scale) Check(*options->scale >= 0.25 && *options->scale <= 8);
+  const bool picture = options->front_end == FrontEnd::kPng || options->front_end == FrontEnd::kVideo;
+  if (!picture) Check(!options->scale.has_value());
+  // A PNG goes to a print's scale; a video, or a frame of an unfolding, to a screen's.
+  if (options->scale) Check(*options->scale >= 0.25 && *options->scale <= 64);
+  if (options->scale && (options->front_end == FrontEnd::kVideo || options->steps)) Check(*options->scale <= 8);
+  if (!options->size.isEmpty()) {
+    Check(options->front_end == FrontEnd::kPng && !options->scale);
+    const auto size = tavelune::ParsePrintSize(options->size.toStdString());
+    Check(size && size->Pixels(options->ppi.value_or(tavelune::kPrintPpi)) <= 32000);
+  }
 }
 
 }  // namespace
