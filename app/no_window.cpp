@@ -116,12 +116,13 @@ QString WriteUnfoldedPng(const tavelune::CodedFigure& figure, const ProgramOptio
 // at a time; 96 dots per inch at scale 1, as every PNG of a figure, or the print's own.
 QString WriteWholePng(const tavelune::CodedFigure& figure, const ProgramOptions& options) {
   double scale = options.scale.value_or(1);
-  double ppi = RasterSurface::kDotsPerInch * scale;
+  double ppi = 0;
   if (const std::optional<tavelune::PrintSize> size = tavelune::ParsePrintSize(options.size.toStdString())) {
-    ppi = options.ppi.value_or(size->in_pixels ? ppi : tavelune::kPrintPpi);
+    ppi = options.ppi.value_or(tavelune::kPrintPpi);
     scale = double(size->Pixels(ppi)) / RasterSurface::kSize;
-    if (size->in_pixels && !options.ppi) ppi = RasterSurface::kDotsPerInch * scale;
+    if (size->in_pixels && !options.ppi) ppi = 0;  // pixels alone: a screen's resolution
   }
+  if (ppi == 0) ppi = RasterSurface::kDotsPerInch * scale;
   const int dots_per_metre = static_cast<int>(std::lround(ppi / 0.0254));
   const std::string why =
       tavelune::WritePrintPng(figure, scale, dots_per_metre, QFile::encodeName(options.png).toStdString());

@@ -4,13 +4,10 @@
 #include <string>
 
 #include "figure/figure_code.h"
+#include "image/print_size.h"
 #include "runtime/worker_pool.h"
 
 namespace tavelune {
-
-// A band of a print holds about this many pixels: 16 MB, and as much again for its workers'
-// layers.
-inline constexpr long kPrintBandPixels = 4L << 20;
 
 // Told the rows written so far and in all after each band; false stops the print, and nothing
 // is left of it.

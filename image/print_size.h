@@ -21,5 +21,8 @@ std::optional<PrintSize> ParsePrintSize(std::string_view text);
 
 // The pixels per inch a print is made at where it is given as a length and none is said.
 inline constexpr double kPrintPpi = 300;
+// A band of a print holds about this many pixels: 16 MB, and as much again for its workers'
+// layers; the page paints its prints in bands of the same size.
+inline constexpr long kPrintBandPixels = 4L << 20;
 
 }  // namespace tavelune

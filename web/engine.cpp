@@ -156,6 +156,7 @@ std::string Facts() {
          ",\"codeCheck\":" + std::to_string(kCodeCheck) +                                     //
          ",\"noMemory\":" + std::to_string(kNoMemory) + ",\"noClock\":" + std::to_string(kNoClock) + "}" +
          ",\"printPpi\":" + number(tavelune::kPrintPpi) +                                      //
+         ",\"printBandPixels\":" + std::to_string(tavelune::kPrintBandPixels) +                 //
          ",\"papers\":{\"A3\":" + std::to_string(PaperSide("A3")) +                           //
          ",\"A2\":" + std::to_string(PaperSide("A2")) + "}" +                                  //
          ",\"codeMessages\":{\"" + std::to_string(kCodeLength) + "\":" + message(CodeFault::kLength) +   //

@@ -86,14 +86,12 @@ async function serve(e, request) {
   }, [pixels.buffer]];
 }
 
-// A band of a print holds about this many pixels, so that a phone can save an A2.
-const kBandPixels = 4 << 20;
-
 // The PNG of the whole figure of `code` at `scale`, painted from its code apart from the show,
 // a band of rows at a time.
 async function keptPng(e, { id, code, scale, dotsPerMetre }) {
   const side = e._tavelune_print_side(scale);
-  const band = Math.max(1, Math.floor(kBandPixels / side));
+  // A band at a time, as the desktop paints a print, so that a phone can save an A2.
+  const band = Math.max(1, Math.floor(facts.printBandPixels / side));
   let fault = 0;
   async function* bands() {
     for (let first = 0; first < side && fault === 0; first += band) {
