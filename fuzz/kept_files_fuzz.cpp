@@ -62,6 +62,12 @@ void FuzzList(std::string_view text) {
   Check(list.Text() == text || list.Text() == std::string(text) + "\n");
   const std::size_t damaged = list.DamagedLines().size();
   for (const tavelune::FigureEntry& entry : list.Entries()) Check(entry.code.size() == 18);
+  // Merged into an empty list, then again: the second takes nothing, and what the first wrote
+  // reads back as the same entries.
+  tavelune::FigureList merged;
+  merged.Merge(list);
+  Check(merged.Merge(list).added == 0);
+  Check(tavelune::FigureList::Parse(merged.Text()).Entries().size() == merged.Entries().size());
   list.KeepLast(1);
   Check(list.Entries().size() <= 1);
   Check(list.DamagedLines().size() == damaged);

@@ -132,4 +132,38 @@ void FigureList::KeepLast(std::size_t count) {
   lines_ = std::move(kept);
 }
 
+void FigureList::Newest(const FigureEntry& entry, std::size_t count) {
+  Remove(entry.code);
+  Add(entry);
+  KeepLast(count);
+}
+
+bool FigureList::Retitle(std::string_view code, std::string_view title) {
+  std::string line_title(title);
+  std::replace_if(line_title.begin(), line_title.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  line_title = std::string(Trimmed(line_title));
+  for (Line& line : lines_) {
+    if (!line.entry || line.entry->code != code || line.entry->title == line_title) continue;
+    line.entry->title = line_title;
+    line.text = line.entry->code + ' ' + line.entry->date;
+    if (!line_title.empty()) line.text += ' ' + line_title;
+    return true;
+  }
+  return false;
+}
+
+FigureList::Merged FigureList::Merge(const FigureList& other) {
+  Merged merged;
+  for (const Line& line : other.lines_) {
+    if (line.entry) {
+      merged.added += Add(*line.entry);
+    } else if (!IsCommentOrBlank(line.text)) {
+      ++merged.damaged;
+      const bool here = std::any_of(lines_.begin(), lines_.end(), [&](const Line& mine) { return mine.text == line.text; });
+      if (!here) lines_.push_back(line);
+    }
+  }
+  return merged;
+}
+
 }  // namespace tavelune

@@ -18,6 +18,9 @@ struct FigureEntry {
   std::string title;  // may be empty
 };
 
+// The figures shown lately are kept to this many.
+inline constexpr std::size_t kRecentLength = 200;
+
 class FigureList {
  public:
   struct Line {
@@ -43,6 +46,18 @@ class FigureList {
   bool Remove(std::string_view code);
   // Keeps only the last `count` entries, with every other line.
   void KeepLast(std::size_t count);
+  // The entry as the newest of a list of figures shown: at the end, once, of the last `count`.
+  void Newest(const FigureEntry& entry, std::size_t count);
+  // The title of the code's entry, on one line and without blanks at its ends; whether it changed.
+  bool Retitle(std::string_view code, std::string_view title);
+
+  struct Merged {
+    int added = 0;    // entries whose codes were not listed
+    int damaged = 0;  // lines of the other list that are no entries, kept as they stand
+  };
+  // The other list's entries that are not listed here, and its damaged lines not here yet, at
+  // the end, in their order; its comments and blanks are its own.
+  Merged Merge(const FigureList& other);
 
  private:
   std::vector<Line> lines_;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -45,6 +46,50 @@ TEST(FigureList, KeepsEveryLineItDoesNotUnderstandAndChangesOnlyEntries) {
   EXPECT_EQ(list.Entries().size(), 1u);
   EXPECT_EQ(list.Entries()[0].code, c);
   EXPECT_EQ(list.DamagedLines().size(), 2u) << "what is no entry stays";
+}
+
+// A list merged from another program's file, retitled, and kept as the figures shown lately.
+TEST(FigureList, MergesRetitlesAndKeepsTheNewest) {
+  const std::string a = CodeOf(1), b = CodeOf(2), c = CodeOf(3);
+  const std::string typed_b = b.substr(0, 6) + "-" + b.substr(6, 6) + "-" + b.substr(12);
+  struct Case {
+    const char* what;
+    std::string before;
+    std::function<void(FigureList&)> change;
+    std::string after;
+  } cases[] = {
+      {"the other's new entries at the end, as entries are written; its comments left out",
+       a + " 2026-12-01 Mine\n",
+       [&](FigureList& list) {
+         const FigureList::Merged merged = list.Merge(FigureList::Parse(
+             "# theirs\n" + a + " 2026-11-01 Theirs\n" + typed_b + "   2026-11-02 Blue  \n\nDAMAGED 2026-11-03\n"));
+         EXPECT_EQ(merged.added, 1);
+         EXPECT_EQ(merged.damaged, 1);
+       },
+       a + " 2026-12-01 Mine\n" + b + " 2026-11-02 Blue\nDAMAGED 2026-11-03\n"},
+      {"a damaged line merged twice is kept once, and counted each time",
+       "DAMAGED 2026-11-03\n",
+       [&](FigureList& list) { EXPECT_EQ(list.Merge(FigureList::Parse("DAMAGED 2026-11-03\n")).damaged, 1); },
+       "DAMAGED 2026-11-03\n"},
+      {"a title on one line, without blanks at its ends",
+       "# mine\n" + typed_b + " 2026-12-01 Old\n",
+       [&](FigureList& list) {
+         EXPECT_TRUE(list.Retitle(b, "  Two\nlines\r "));
+         EXPECT_FALSE(list.Retitle(b, "Two lines")) << "unchanged";
+         EXPECT_FALSE(list.Retitle(c, "not listed"));
+       },
+       "# mine\n" + b + " 2026-12-01 Two lines\n"},
+      {"no title at all", a + " 2026-12-01 Old\n",
+       [&](FigureList& list) { EXPECT_TRUE(list.Retitle(a, " ")); }, a + " 2026-12-01\n"},
+      {"the newest once, at the end, of the last two", a + " 2026-12-01\n" + b + " 2026-12-01\n" + c + " 2026-12-01\n",
+       [&](FigureList& list) { list.Newest({a, "2026-12-02", ""}, 2); },
+       c + " 2026-12-01\n" + a + " 2026-12-02\n"},
+  };
+  for (const Case& test : cases) {
+    FigureList list = FigureList::Parse(test.before);
+    test.change(list);
+    EXPECT_EQ(list.Text(), test.after) << test.what;
+  }
 }
 
 // Writes go whole or not at all: the version before is kept beside the file, a lock that

@@ -106,9 +106,7 @@ void KeptFigures::RemoveFavourite(const std::string& code) {
 
 void KeptFigures::Shown(const std::string& code) {
   Change(recent_, [entry = FigureEntry{code, Today(), {}}](FigureList& list) {
-    list.Remove(entry.code);  // the newest once, at the end
-    list.Add(entry);
-    list.KeepLast(kRecentLength);
+    list.Newest(entry, tavelune::kRecentLength);
     return true;
   });
 }

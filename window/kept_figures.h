@@ -18,7 +18,6 @@ class KeptFigures : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr std::size_t kRecentLength = 200;
   static constexpr std::size_t kDamagedLinesNamed = 5;
 
   // The lists are read away from the caller's thread: changed() says when they are in.
