@@ -6,6 +6,7 @@ import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join } from 'node:path';
+import puppeteer from 'puppeteer-core';
 
 import { readPng } from './png.mjs';
 
@@ -20,6 +21,24 @@ export const kSettled = `(() => {
   return canvas.dataset.steps === '500000'
     && canvas.width === Math.round(canvas.getBoundingClientRect().width * devicePixelRatio);
 })()`;
+// Debian's chromium and firefox-esr, headless, through puppeteer-core; each test file's
+// profile is its own, by `profile`.
+export const kBrowsers = {
+  chromium: (profile) => puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: join(scratch, `chromium${profile}`),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--disable-quic', '--no-first-run'],
+  }),
+  firefox: (profile) => puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: join(scratch, `firefox${profile}`),
+    extraPrefsFirefox: { 'network.proxy.type': 0, 'app.update.enabled': false },
+  }),
+};
 // A window in which the figure is 500 CSS pixels across: as wide as the figure and the
 // page's margins, taller than that.
 export const kFigureViewport = { width: 516, height: 900 };

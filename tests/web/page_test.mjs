@@ -5,11 +5,10 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
 
 import {
-  assertSamePixels, desktopFigure, desktopPng, kCanvasBase64, kCode, kFigureViewport, kKeepSavedPng, scratch, serveSite,
-  stopServing,
+  assertSamePixels, desktopFigure, desktopPng, kBrowsers, kCanvasBase64, kCode, kFigureViewport, kKeepSavedPng, scratch,
+  serveSite, stopServing,
 } from './harness.mjs';
 import { readPng } from './png.mjs';
 
@@ -23,22 +22,6 @@ before(async () => {
 
 after(stopServing);
 
-const kEngines = {
-  chromium: () => puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: join(scratch, 'chromium'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--disable-quic', '--no-first-run'],
-  }),
-  firefox: () => puppeteer.launch({
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
-    headless: true,
-    userDataDir: join(scratch, 'firefox'),
-    extraPrefsFirefox: { 'network.proxy.type': 0, 'app.update.enabled': false },
-  }),
-};
 
 // A page of the given device scale, its errors kept to be checked.
 async function openPage(deviceScaleFactor = 1) {
@@ -60,9 +43,9 @@ async function paintedCode(page, previous = '') {
 
 const canvasPixels = async (page) => new Uint8Array(Buffer.from(await page.evaluate(kCanvasBase64), 'base64'));
 
-for (const engine of Object.keys(kEngines)) describe(engine, () => {
+for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
   before(async () => {
-    browser = await kEngines[engine]();
+    browser = await kBrowsers[engine]('');
   });
   after(async () => {
     await browser?.close();

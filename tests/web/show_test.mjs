@@ -5,10 +5,9 @@ import assert from 'node:assert/strict';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import puppeteer from 'puppeteer-core';
 
 import {
-  assertSamePixels, desktopFigure, hostSiteCopy, kCanvasBase64, kCode, kFigureViewport, kHostedSite, kSettled, scratch, serveSite,
+  assertSamePixels, desktopFigure, hostSiteCopy, kBrowsers, kCanvasBase64, kCode, kFigureViewport, kHostedSite, kSettled, serveSite,
   serviceWorkerInControl, stopServing,
 } from './harness.mjs';
 
@@ -17,13 +16,7 @@ let browser;
 
 before(async () => {
   origin = await serveSite();
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: join(scratch, 'chromium-show'),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--disable-quic', '--no-first-run'],
-  });
+  browser = await kBrowsers.chromium('-show');
 });
 
 after(async () => {
