@@ -26,6 +26,8 @@ export class FigureShow {
     this.request = 0;  // the latest request's number: an older one's answers are let go
     this.pending = { timer: 0, frame: 0 };
     this.watching = false;
+    this.chosen = 0;  // figures the user asked for, on their way
+    this.rescaleAfter = false;
     this.spare = [];  // buffers the page is done with, one a worker, to be painted into again
     this.last = null;  // the last state painted: { code, side, scale, steps, pixels }
     for (let w = 0; w < workerCount; ++w) this.workers.push(this.startWorker());
@@ -61,17 +63,18 @@ export class FigureShow {
   // request came first. ----
 
   newFigure() {
-    return this.run((scale) => (this.layered(scale) ? this.paintNextInParts(scale) : this.ask({ act: 'new', scale })));
+    return this.run((scale) => (this.layered(scale) ? this.paintNextInParts(scale) : this.ask({ act: 'new', scale })),
+      { chosen: true });
   }
 
   showCode(code) {
     return this.run((scale) => (this.layered(scale) ? this.paintInParts(code, scale, true)
-      : this.ask({ act: 'show', code, scale })));
+      : this.ask({ act: 'show', code, scale })), { chosen: true });
   }
 
   // A figure reached through the browser's history: gone back or forward to, at once.
   revisit(code) {
-    return this.run((scale) => this.ask({ act: 'revisit', code, scale }));
+    return this.run((scale) => this.ask({ act: 'revisit', code, scale }), { chosen: true });
   }
 
   watch(seconds) {
@@ -84,8 +87,11 @@ export class FigureShow {
   }
 
   // The figure again at the scale now, as far as it has unfolded, going on from there.
+  // While a figure the user asked for is on its way, it is not let go for this: the figure is
+  // painted again at the new scale once it is shown.
   rescale() {
-    if (!this.last || this.last.scale === this.scale()) return Promise.resolve(null);
+    if (this.chosen > 0) this.rescaleAfter = true;
+    if (this.chosen > 0 || !this.last || this.last.scale === this.scale()) return Promise.resolve(null);
     const whole = this.last.steps === facts.allSteps;
     return this.run((scale) => (whole && this.layered(scale) ? this.paintInParts(this.last.code, scale, false)
       : this.ask({ act: 'rescale', scale })));
@@ -104,12 +110,17 @@ export class FigureShow {
   // ---- How it is done. ----
 
   // `act(scale)` asks for something at the scale now; what `keepsScale` leaves the surface
-  // at the scale it has.
-  async run(act, { keepsScale = false, fromShow = false } = {}) {
+  // at the scale it has; what is `chosen` is a figure the user asked for.
+  async run(act, { keepsScale = false, fromShow = false, chosen = false } = {}) {
     const request = ++this.request;
     const scale = keepsScale && this.last ? this.last.scale : this.scale();
     this.cancelDue();
+    if (chosen) ++this.chosen;
     const reply = await act(scale);
+    if (chosen && --this.chosen === 0 && this.rescaleAfter) {
+      this.rescaleAfter = false;
+      setTimeout(() => this.rescale());
+    }
     if (request !== this.request) return null;
     if (reply.pixels) {
       if (this.last?.pixels !== reply.pixels) this.giveBack(this.last?.pixels, 0);

@@ -65,6 +65,24 @@ test('one worker or several paint the desktop\'s pixels', async () => {
   }
 });
 
+// A window resized as a new figure is asked for: the new figure is shown all the same, at the
+// new size, not the one before it painted again.
+test('"new" at once after a new size shows the new figure at that size', async () => {
+  // In parts, at four times the pixels: a figure takes longer than a new size takes to settle.
+  const page = await openPage({ ...kFigureViewport, deviceScaleFactor: 4 });
+  await page.goto(`${origin}/?workers=2#${kCode}`);
+  await wholeFigure(page, { code: kCode });
+  for (const width of [416, 516]) {
+    const before = await page.$eval('#code', (output) => output.value);
+    await page.setViewport({ ...kFigureViewport, width, deviceScaleFactor: 4 });
+    await page.click('#new');
+    const code = await wholeFigure(page, { not: before, side: 4 * (width - 16) });
+    assertSamePixels((await canvasNow(page)).pixels, desktopFigure(code, (width - 16) / 125).rgba, `${width} wide`);
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 test('a watched figure unfolds on the desktop\'s schedule and ends as the figure painted at once', async () => {
   const page = await openPage();
   await page.goto(`${origin}/?watch=2#${kCode}`);
