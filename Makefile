@@ -36,7 +36,8 @@ test:
 	@command -v npm >/dev/null || tools/require-packages npm
 	@$(MAKE) --no-print-directory all
 	@$(MAKE) --no-print-directory package-build
-	@$(MAKE) --no-print-directory web WEB_TESTS=ON CMAKE_FLAGS="$(CMAKE_FLAGS) -DTAVELUNE_DESKTOP_PROGRAM=$(abspath $(BUILD))/app/tavelune"
+	@$(MAKE) --no-print-directory web WEB_TESTS=ON CMAKE_FLAGS="$(CMAKE_FLAGS) -DTAVELUNE_DESKTOP_PROGRAM=$(abspath $(BUILD))/app/tavelune \
+	  -DTAVELUNE_LIST_READER=$(abspath $(BUILD))/tests/kept_list"
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	ctest --test-dir $(BUILD) --output-on-failure
 	ctest --test-dir $(WEB_BUILD) --output-on-failure

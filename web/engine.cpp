@@ -19,9 +19,11 @@
 #include "figure/parallel_painting.h"
 #include "figure/show_pace.h"
 #include "image/print_size.h"
+#include "keeping/figure_list.h"
 #include "runtime/runtime.h"
 #include "runtime/worker_pool.h"
 #include "surface/raster_surface.h"
+#include "web/kept_lists.h"
 #include "web/page_pixels.h"
 
 namespace {
@@ -159,6 +161,15 @@ std::string Facts() {
          ",\"printBandPixels\":" + std::to_string(tavelune::kPrintBandPixels) +                 //
          ",\"papers\":{\"A3\":" + std::to_string(PaperSide("A3")) +                           //
          ",\"A2\":" + std::to_string(PaperSide("A2")) + "}" +                                  //
+         ",\"recentLength\":" + std::to_string(tavelune::kRecentLength) +                     //
+         ",\"mostListBytes\":" + std::to_string(tavelune::kMostListBytes) +                   //
+         ",\"listChanges\":{\"read\":" + std::to_string(tavelune::kListRead) +                   //
+         ",\"add\":" + std::to_string(tavelune::kListAdd) +                                    //
+         ",\"remove\":" + std::to_string(tavelune::kListRemove) +                              //
+         ",\"insert\":" + std::to_string(tavelune::kListInsert) +                              //
+         ",\"retitle\":" + std::to_string(tavelune::kListRetitle) +                            //
+         ",\"newest\":" + std::to_string(tavelune::kListNewest) +                              //
+         ",\"merge\":" + std::to_string(tavelune::kListMerge) + "}" +                          //
          ",\"codeMessages\":{\"" + std::to_string(kCodeLength) + "\":" + message(CodeFault::kLength) +   //
          ",\"" + std::to_string(kCodeCharacter) + "\":" + message(CodeFault::kCharacter) +                //
          ",\"" + std::to_string(kCodeCheck) + "\":" + message(CodeFault::kCheck) + "}}";
@@ -204,6 +215,19 @@ EMSCRIPTEN_KEEPALIVE int tavelune_watch(double seconds, double now) {
   RasterSurface* surface = TheShown().surface ? TheShown().surface.get() : SurfaceAt(1);
   if (surface == nullptr) return kNoMemory;
   return Published(TheShown().player.Watch(seconds, *surface, now));
+}
+
+// The first figure of a show: the next of the playlist where there is one, else a new one.
+EMSCRIPTEN_KEEPALIVE int tavelune_first(double scale, double now) {
+  RasterSurface* surface = SurfaceAt(scale);
+  if (surface == nullptr) return kNoMemory;
+  return Published(TheShown().player.ShowOrNew(std::nullopt, *surface, now));
+}
+
+// The slideshow's figures from then on: the entries of `list`, a list of figures as the
+// desktop keeps them, shuffled anew each round; new ones where it has none.
+EMSCRIPTEN_KEEPALIVE void tavelune_playlist(const char* list) {
+  TheShown().player.Playlist(tavelune::FigureList::Parse(list).Figures());
 }
 
 // A new figure `seconds` after each is whole; 0 ends the slideshow.

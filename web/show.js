@@ -10,7 +10,7 @@ import { kNoEngine } from './protocol.js';
 // would cost more memory than the workers save time.
 const kLayeredPixels = 2200 * 2200;
 // The requests that paint, and so take a buffer to paint into.
-const kPainting = new Set(['new', 'show', 'revisit', 'rescale', 'part', 'frame']);
+const kPainting = new Set(['new', 'first', 'show', 'revisit', 'rescale', 'part', 'frame']);
 // What is due sooner than this is asked for at the display's next frame.
 const kFrameSeconds = 1 / 30;
 
@@ -67,6 +67,16 @@ export class FigureShow {
       { chosen: true });
   }
 
+  // The first figure of a show: the playlist's next where there is one, else a new one.
+  first() {
+    return this.run((scale) => this.ask({ act: 'first', scale }), { chosen: true });
+  }
+
+  // The slideshow's figures from now on: the entries of a list of figures' text; none, new ones.
+  playlist(text) {
+    return this.ask({ act: 'playlist', text });
+  }
+
   showCode(code) {
     return this.run((scale) => (this.layered(scale) ? this.paintInParts(code, scale, true)
       : this.ask({ act: 'show', code, scale })), { chosen: true });
@@ -105,6 +115,18 @@ export class FigureShow {
     const request = { act: 'png', code, scale, dotsPerMetre: dotsPerMetre ?? screenDotsPerMetre(scale) };
     const reply = await this.ask(request, this.workers.length - 1);
     return reply.fault ? null : reply.png;
+  }
+
+  // A list of figures changed by the engine, on the last worker (see engine_lists.js); null
+  // where it could not be.
+  async changeList(request) {
+    const reply = await this.ask({ act: 'list', ...request }, this.workers.length - 1);
+    return reply.list ?? null;
+  }
+
+  // The whole figure of `code` at `side` device pixels a side, apart from the show, on `worker`.
+  picture(code, side, worker) {
+    return this.ask({ act: 'picture', code, side }, worker % this.workers.length);
   }
 
   // ---- How it is done. ----

@@ -2,6 +2,8 @@
 // show hands it; the show itself, and every figure, is the engine's, on workers, so the page
 // answers while a figure is being painted.
 import facts from './facts.js';
+import { Gallery } from './gallery.js';
+import { KeptFigures, kFavourites, kRecent } from './kept.js';
 import { kEngineFailed, kNoEngine } from './protocol.js';
 import { FigureShow } from './show.js';
 
@@ -14,6 +16,7 @@ const kMostQuoted = 40;
 const kIdlePointerMs = 2000;
 const kWatchChoice = 'tavelune.watch';
 const kFirstHint = 'Painting the first figure…';
+const kUnsaved = 'This browser does not let the page keep anything: favourites and recent figures last until it is closed.';
 
 // Why the engine painted nothing, by the number it returns.
 const kFaults = {
@@ -34,6 +37,10 @@ const controls = {
   save: element('save'),
   saveSize: element('save-size'),
   copy: element('copy-link'),
+  back: element('back'),
+  forward: element('forward'),
+  favourite: element('favourite'),
+  gallery: element('gallery-button'),
   watch: element('watch'),
   alone: element('alone'),
   slideshow: element('slideshow'),
@@ -74,7 +81,8 @@ const state = {
   watchSeconds: 0,
   slideshowSeconds: 0,
   alone: false,
-  timers: { refit: 0, idle: 0, click: 0 },
+  timers: { refit: 0, idle: 0, click: 0, toast: 0 },
+  furthest: 0,
 };
 const scale = () => Math.min(facts.mostScale, state.boxScale);
 const workerCount = Math.floor(numberOption('workers', 1, kMostWorkers)
@@ -84,6 +92,14 @@ const show = new FigureShow(workerCount, { scale, shown: paintShown });
 function tell(text) {
   controls.message.textContent = text;
 }
+
+const kept = new KeptFigures(show, { changed: listChanged, unsaved: () => tell(kUnsaved) });
+const gallery = new Gallery(kept, show, {
+  showFigure: showFromGallery,
+  copyLink: (code, told) => copyText(linkTo(code), 'The link is copied.', told),
+});
+// A slideshow of the favourites only, where a link asks for one and there are any.
+const favouritesOnly = options.has('favourites');
 
 // ---- What the show hands over. ----
 
@@ -102,14 +118,59 @@ function paintShown(reply, { fromShow }) {
   picture.setAttribute('aria-description', reply.code);
   controls.save.disabled = false;
   controls.copy.disabled = false;
+  controls.favourite.disabled = false;
+  showFavourite();
   document.title = `tavelune · ${grouped(reply.code)}`;
   if (controls.message.textContent === kFirstHint) tell('');
-  if (fromShow && codeInAddress() !== reply.code) history.pushState(null, '', `#${reply.code}`);
+  if (fromShow && codeInAddress() !== reply.code) pushFigure(reply.code);
   if (reply.steps === facts.allSteps) {
     performance.mark('figure painted', { detail: { code: reply.code, milliseconds: reply.milliseconds } });
+    if (kept.lists[kRecent].entries.at(-1)?.[0] !== reply.code) kept.shown(reply.code);
     refitSoon();  // the box may have changed while the figure was painted
   }
 }
+
+// ---- The page's own history: each figure an entry, numbered, so that the page's Back and
+// Forward know where they stand, where the browser shows no buttons of its own (an installed
+// app). The furthest entry is kept for the tab's life. ----
+
+const kFurthest = 'tavelune.furthest';
+const position = () => history.state?.at ?? 0;
+function furthest() {
+  try {
+    return Number(sessionStorage.getItem(kFurthest)) || 0;
+  } catch {
+    return state.furthest;
+  }
+}
+function setFurthest(at) {
+  state.furthest = at;
+  try {
+    sessionStorage.setItem(kFurthest, String(at));
+  } catch {
+    // kept for the page's life
+  }
+}
+
+function pushFigure(code) {
+  const at = position() + 1;
+  history.pushState({ at }, '', `#${code}`);
+  setFurthest(at);
+  showHistory();
+}
+
+function replaceFigure(code) {
+  history.replaceState({ at: position() }, '', `#${code}`);
+  showHistory();
+}
+
+function showHistory() {
+  controls.back.disabled = position() === 0;
+  controls.forward.disabled = position() >= furthest();
+}
+
+const goBack = () => history.back();
+const goForward = () => history.forward();
 
 // ---- The figures the user asks for. ----
 
@@ -118,7 +179,7 @@ async function paintNew() {
   tell('');
   const reply = await show.newFigure();
   if (reply?.fault) tell(faultMessage(reply.fault));
-  else if (reply) history.pushState(null, '', `#${reply.code}`);
+  else if (reply) pushFigure(reply.code);
 }
 
 // The figure of a code as typed, by `ask`; one that is refused is said so, and a new figure
@@ -131,13 +192,13 @@ async function paintCode(typed, ask) {
     if (facts.codeMessages[reply.fault]) await paintInstead();
     return;
   }
-  if (location.hash !== `#${reply.code}`) history.replaceState(null, '', `#${reply.code}`);
+  if (location.hash !== `#${reply.code}`) replaceFigure(reply.code);
 }
 
 async function paintInstead() {
   const reply = await show.newFigure();
   if (reply?.fault) tell(faultMessage(reply.fault));
-  else if (reply) history.replaceState(null, '', `#${reply.code}`);
+  else if (reply) replaceFigure(reply.code);
 }
 
 // The fragment as typed; one that is not even well-formed percent-encoding is taken as it
@@ -152,8 +213,17 @@ function codeInAddress() {
 }
 const linkTo = (code) => `${location.origin}${location.pathname}#${code}`;
 
+// A figure chosen in the gallery: it joins the history.
+async function showFromGallery(code) {
+  tell('');
+  const reply = await show.showCode(code);
+  if (reply?.fault) tell(faultMessage(reply.fault, code));
+  else if (reply && codeInAddress() !== reply.code) pushFigure(reply.code);
+}
+
 // Back, Forward, or a code typed into the address.
 function followAddress() {
+  showHistory();
   const typed = codeInAddress();
   if (typed === show.last?.code) return;
   tell('');
@@ -240,12 +310,12 @@ async function savePng() {
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 
-async function copyText(text, done) {
+async function copyText(text, done, told = tell) {
   try {
     await navigator.clipboard.writeText(text);
-    tell(done);
+    told(done);
   } catch {
-    tell(`It could not be copied; it is ${text}`);
+    told(`It could not be copied; it is ${text}`);
   }
 }
 
@@ -271,6 +341,38 @@ async function shareOrCopy() {
     if (error?.name !== 'AbortError') await copyText(linkTo(code), 'The link is copied.');
   }
   return undefined;
+}
+
+// ---- The figures kept: favourites and recent ones. ----
+
+function showFavourite() {
+  const on = show.last ? kept.isFavourite(show.last.code) : false;
+  controls.favourite.setAttribute('aria-pressed', String(on));
+  controls.favourite.querySelector('.heart').textContent = on ? '♥' : '♡';
+}
+
+// A short word that the heart, or D, did what it did, seen in full screen too.
+function note(text) {
+  const toast = element('toast');
+  toast.textContent = text;
+  toast.hidden = false;
+  clearTimeout(state.timers.toast);
+  state.timers.toast = setTimeout(() => { toast.hidden = true; }, 2000);
+}
+
+async function toggleFavourite() {
+  if (!show.last) return;
+  const { code } = show.last;
+  const on = await kept.toggleFavourite(code);
+  note(on ? `${grouped(code)} is a favourite.` : `${grouped(code)} is no longer a favourite.`);
+}
+
+function listChanged(name, answer) {
+  if (name === kFavourites) {
+    showFavourite();
+    if (favouritesOnly && state.slideshowSeconds > 0) show.playlist(answer.text);
+  }
+  gallery.listChanged(name);
 }
 
 // ---- The show's settings: watching, the slideshow, the figure alone on the screen. ----
@@ -350,8 +452,8 @@ const toggleHelp = () => (controls.help.open ? controls.help.close() : controls.
 
 // The keys, as on the desktop: the action a key asks for here, or nothing.
 function actionOfKey(event) {
-  if (event.altKey && event.key === 'ArrowLeft') return () => history.back();
-  if (event.altKey && event.key === 'ArrowRight') return () => history.forward();
+  if (event.altKey && event.key === 'ArrowLeft') return goBack;
+  if (event.altKey && event.key === 'ArrowRight') return goForward;
   if (event.ctrlKey && event.shiftKey && event.key.toLowerCase() === 'c' && show.last) {
     return () => copyText(show.last.code, 'The code is copied.');
   }
@@ -360,12 +462,13 @@ function actionOfKey(event) {
   if (state.alone && activates) return paintNew;
   if (state.alone && event.key === 'Escape') return () => setAlone(false);
   if (event.target.closest?.('button') && activates) return null;
-  return { n: () => controls.new.click(), w: toggleWatch, f: () => setAlone(!state.alone), '?': toggleHelp }[
+  return { n: () => controls.new.click(), w: toggleWatch, f: () => setAlone(!state.alone), '?': toggleHelp,
+    d: toggleFavourite, g: () => gallery.toggle() }[
     event.key.toLowerCase()] ?? null;
 }
 
 function keyPressed(event) {
-  if (event.defaultPrevented || (controls.help.open && event.key !== '?')) return;
+  if (event.defaultPrevented || gallery.open || (controls.help.open && event.key !== '?')) return;
   const action = actionOfKey(event);
   if (!action) return;
   event.preventDefault();
@@ -387,6 +490,13 @@ function listen() {
   controls.alone.addEventListener('click', () => setAlone(!state.alone));
   controls.slideshow.addEventListener('click', () => setSlideshow(state.slideshowSeconds > 0 ? 0 : facts.slideshowSeconds));
   controls.helpButton.addEventListener('click', () => controls.help.showModal());
+  controls.back.addEventListener('click', goBack);
+  controls.forward.addEventListener('click', goForward);
+  controls.favourite.addEventListener('click', toggleFavourite);
+  controls.gallery.addEventListener('click', () => gallery.toggle());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') kept.load();
+  });
   window.addEventListener('hashchange', followAddress);
   document.addEventListener('visibilitychange', () => keepScreenOn(state.slideshowSeconds > 0));
   window.addEventListener('error', pageFailed);
@@ -436,9 +546,20 @@ function start() {
   }
   controls.new.focus();
   tell(kFirstHint);
+  showHistory();
+  const loaded = kept.load();
   const typed = codeInAddress();
   if (typed) paintCode(typed, (code) => show.showCode(code));
+  else if (favouritesOnly && slideshow > 0) loaded.then(firstFavourite);
   else paintInstead();
+}
+
+// The first figure of a slideshow of favourites: one of them, where there are any.
+async function firstFavourite() {
+  await show.playlist(kept.lists[kFavourites].text);
+  const reply = await show.first();
+  if (reply?.fault) tell(faultMessage(reply.fault));
+  else if (reply) replaceFigure(reply.code);
 }
 
 start();

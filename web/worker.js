@@ -1,6 +1,7 @@
 // The worker that paints for the page: the engine, one request at a time, in the order they
 // came. Each answer is the engine's state after the request, with its pixels where it painted.
 import facts from './facts.js';
+import { changeList, playList } from './engine_lists.js';
 import { encodePng } from './png.js';
 import { kEngineFailed, kLongestTyped, kNoEngine } from './protocol.js';
 
@@ -36,6 +37,7 @@ const now = () => performance.now() / 1000;
 // The engine's call for each request, and what it returns.
 const kCalls = {
   new: (e, { scale }) => e._tavelune_new(scale, now()),
+  first: (e, { scale }) => e._tavelune_first(scale, now()),
   show: (e, { code, scale }) => e.ccall('tavelune_show', 'number', ['string', 'number', 'number'], [code, scale, now()]),
   revisit: (e, { code, scale }) => e.ccall('tavelune_revisit', 'number', ['string', 'number', 'number'],
     [code, scale, now()]),
@@ -46,6 +48,10 @@ const kCalls = {
   },
   frame: (e) => e._tavelune_frame(now()),
   due: () => facts.faults.unchanged,
+  playlist: (e, { text }) => {
+    playList(e, text);
+    return facts.faults.unchanged;
+  },
   rescale: (e, { scale }) => e._tavelune_rescale(scale),
   next: (e) => e._tavelune_next_code(),
   part: (e, { code, scale, part, parts }) => e.ccall('tavelune_paint_part', 'number',
@@ -59,9 +65,11 @@ const kCodeOnly = new Set(['next', 'painted']);
 // The answer to one request, as postMessage's arguments.
 async function serve(e, request) {
   if (request.act === 'png') return [await keptPng(e, request)];
+  if (request.act === 'list') return [{ id: request.id, list: changeList(e, request) }];
   // Text far longer than any code, as typed with separators, is refused before it reaches
   // the engine, on whose small stack it would be copied.
   if (request.code?.length > kLongestTyped) return [{ id: request.id, fault: facts.faults.codeLength }];
+  if (request.act === 'picture') return picture(e, request);
   const started = performance.now();
   const fault = kCalls[request.act](e, request);
   const state = { id: request.id, due: e._tavelune_due(now()), code: e.UTF8ToString(e._tavelune_code()) };
@@ -103,4 +111,16 @@ async function keptPng(e, { id, code, scale, dotsPerMetre }) {
   }
   const png = await encodePng(bands(), side, code, dotsPerMetre);
   return fault === 0 ? { id, png } : { id, fault };
+}
+
+// The whole figure of `code` at `side` device pixels a side, painted from its code apart from
+// the show, as --png paints it at that side over the figure's.
+function picture(e, { id, code, side: asked }) {
+  const scale = asked / facts.figureSide;
+  const side = e._tavelune_print_side(scale);
+  const fault = e.ccall('tavelune_print_rows', 'number', ['string', 'number', 'number', 'number'], [code, scale, 0, side]);
+  if (fault !== 0) return [{ id, fault }];
+  const start = e._tavelune_print_pixels();
+  const pixels = e.HEAPU8.slice(start, start + side * side * 4);
+  return [{ id, code, side, pixels }, [pixels.buffer]];
 }

@@ -144,3 +144,39 @@ test('the page\'s facts are the engine\'s, and its messages the desktop\'s', () 
     assert.ok(desktop.stderr.includes(facts.codeMessages[fault].replace('%1', `"${typed}"`)), desktop.stderr);
   }
 });
+
+// The page's lists go through the engine as text and come back as JSON: every byte of a title
+// survives, and what is no entry changes nothing.
+test('a list changed through the engine keeps its text whole and refuses what is no entry', async () => {
+  const { changeList } = await import(join(site, 'engine_lists.js'));
+  const { read, add, insert, retitle, remove, merge } = facts.listChanges;
+  const a = '3X8FNJ450PFKY2HA6C';
+  const b = '2QZJVK0X16JHGNN9Y8';
+  const title = 'A "quoted" \\ back\tslash, ü 🌙';
+  const cases = [
+    [{ change: add, code: a, date: '2026-12-13' }, 1, `${a} 2026-12-13\n`],
+    [{ change: add, code: '3X8FNJ450PFKY2HA6D', date: '2026-12-13' }, 0, ''],
+    [{ change: add, code: a, date: 'today' }, 0, ''],
+    [{ change: insert, code: b, date: '2026-12-01', title: 'Two\nlines', place: 0, text: `${a} 2026-12-13\n` }, 1,
+      `${b} 2026-12-01 Two lines\n${a} 2026-12-13\n`],
+    [{ change: retitle, code: a, date: '2026-12-13', title, text: `# mine\n${a} 2026-12-13\n` }, 1,
+      `# mine\n${a} 2026-12-13 ${title}\n`],
+    [{ change: remove, code: a, date: '2026-12-13', text: `${a} 2026-12-13\r\n` }, 1, ''],
+    [{ change: merge, title: `${b} 2026-12-01\n\u0001 not a figure\n`, text: `${b} 2026-12-02\n` }, 1,
+      `${b} 2026-12-02\n\u0001 not a figure\n`],
+    [{ change: read, text: 'x'.repeat(facts.mostListBytes + 1) }, null, null],
+  ];
+  for (const [request, changed, text] of cases) {
+    const answer = changeList(engine, request);
+    if (changed === null) {
+      assert.equal(answer, null, 'too long');
+      continue;
+    }
+    assert.equal(answer.changed, changed, JSON.stringify(request));
+    assert.equal(answer.text, text, JSON.stringify(request));
+    assert.deepEqual(answer.entries, changeList(engine, { change: read, text: answer.text }).entries);
+  }
+  const merged = changeList(engine, { change: merge, title: `${a} 2026-12-01 Mine\nbroken\n`, text: '' });
+  assert.deepEqual([merged.added, merged.damaged, merged.damagedLines], [1, 1, 1]);
+  assert.deepEqual(merged.entries, [[a, '2026-12-01', 'Mine']]);
+});

@@ -95,17 +95,17 @@ export function stopServing() {
 }
 
 // Scripts for a page, as expressions, the bytes they give in base64: a few megabytes as an
-// array of numbers are too much for some drivers. The canvas's RGBA bytes; and, once
-// kKeepSavedPng has run, window.savedPng, the bytes that Save PNG's link points at.
+// array of numbers are too much for some drivers. A canvas's RGBA bytes, the figure's among
+// them; and, once kKeepSavedPng has run, window.savedPng, the bytes that the page's last
+// download link points at (Save PNG's, Export's).
 const kBase64 = `(bytes) => {
   let text = '';
   for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return btoa(text);
 }`;
-export const kCanvasBase64 = `(${kBase64})((() => {
-  const canvas = document.getElementById('picture');
-  return canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-})())`;
+export const canvasBase64 = (canvas) => `(${kBase64})(((canvas) => canvas.getContext('2d')
+  .getImageData(0, 0, canvas.width, canvas.height).data)(${canvas}))`;
+export const kCanvasBase64 = canvasBase64("document.getElementById('picture')");
 export const kKeepSavedPng = `void (window.savedPng = new Promise((resolve) => {
   HTMLAnchorElement.prototype.click = function keep() {
     fetch(this.href).then((r) => r.arrayBuffer()).then((b) => resolve((${kBase64})(new Uint8Array(b))));

@@ -1,7 +1,8 @@
 // The web page in WebKit, the engine of Safari and of every browser on iPhone and iPad:
 // WebKitGTK's MiniBrowser under an X server of the test's own, driven through W3C WebDriver
 // (WebKitWebDriver), plain HTTP and JSON. A link paints the desktop's pixels at device scales
-// 1 and 2, "new" and Back, a bad link, Save PNG, and an engine that fails or cannot start.
+// 1 and 2, "new" and Back, a bad link, Save PNG, a favourite and its thumbnail, and an engine
+// that fails or cannot start.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
@@ -9,7 +10,7 @@ import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  assertSamePixels, desktopFigure, kCanvasBase64, kCode, kKeepSavedPng, kSettled, serveSite, stopServing,
+  assertSamePixels, canvasBase64, desktopFigure, kCanvasBase64, kCode, kKeepSavedPng, kSettled, serveSite, stopServing,
 } from './harness.mjs';
 import { readPng } from './png.mjs';
 
@@ -158,6 +159,24 @@ describe('webkit', { skip: missing && `${missing} is missing (see WEB_TEST_PACKA
     assert.equal(png.texts['tavelune:figure'], kCode);
     assertSamePixels(png.rgba, desktopFigure(kCode, png.width / 500).rgba, 'saved while unfolding');
     await browser.run("localStorage.setItem('tavelune.watch', '0')");
+  });
+
+  test('a favourite stays across a reload, its thumbnail the desktop\'s pixels at its size', async () => {
+    await browser.go(`${origin}/#${kCode}`);
+    await browser.paintedCode();
+    const favourite = "document.getElementById('favourite').getAttribute('aria-pressed') === 'true'";
+    if (!await browser.run(favourite)) await browser.click('#favourite');
+    await browser.until(favourite, 'the heart on');
+    await browser.go(`${origin}/?again#${kCode}`);
+    await browser.until(`${favourite} && document.getElementById('code').value === '${kCode}'`, 'the favourite kept');
+    await browser.click('#gallery-button');
+    const canvas = `document.querySelector('#gallery-items canvas[data-code="${kCode}"]')`;
+    await browser.until(`${canvas}?.dataset.painted === 'true'`, 'the thumbnail');
+    const side = await browser.run(`${canvas}.width`);
+    assert.equal(side, 128);
+    const thumbnail = await browser.run(canvasBase64(canvas));
+    assertSamePixels(new Uint8Array(Buffer.from(thumbnail, 'base64')), desktopFigure(kCode, side / 500).rgba, 'thumbnail');
+    await browser.click('#gallery-close');
   });
 
   // WebKit once made the box taller than wide, and stretched the bitmap into it. The page is
