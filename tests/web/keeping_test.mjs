@@ -1,7 +1,7 @@
 // The figures the page keeps, in Debian's chromium and firefox-esr through puppeteer-core:
 // favourites across a reload, removed and put back; a gallery of 500 whose thumbnails are the
 // desktop's pixels; favourites.txt to and from the desktop's reader; the page's own Back and
-// Forward; a slideshow of favourites; and a browser that keeps nothing.
+// Forward; a slideshow of favourites; and a browser that refuses IndexedDB, or keeps nothing.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -204,18 +204,40 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
     await page.done();
   });
 
-  test('where the browser keeps nothing, the page works and says so once', async () => {
+  // A page whose browser refuses it IndexedDB, and then every storage, from its first script on.
+  async function openRefused(storages) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.evaluateOnNewDocument(() => {
+    page.errors = [];
+    page.on('pageerror', (error) => page.errors.push(error.message));
+    await page.evaluateOnNewDocument((refused) => {
       const refuse = () => { throw new DOMException('The site may keep nothing.', 'SecurityError'); };
       IDBFactory.prototype.open = refuse;
-      Object.defineProperty(window, 'localStorage', { get: refuse, configurable: true });
-      Object.defineProperty(window, 'sessionStorage', { get: refuse, configurable: true });
-    });
+      for (const storage of refused) Object.defineProperty(window, storage, { get: refuse, configurable: true });
+    }, storages);
+    page.done = async () => {
+      assert.deepEqual(page.errors, []);
+      await context.close();
+    };
     await page.goto(`${origin}/#${kCode}`);
+    return page;
+  }
+
+  test('without IndexedDB the favourites are kept in localStorage', async () => {
+    const page = await openRefused([]);
+    await wholeFigure(page, { code: kCode });
+    await page.keyboard.press('d');
+    await until(page, () => document.getElementById('favourite').getAttribute('aria-pressed') === 'true');
+    await page.reload();
+    await wholeFigure(page, { code: kCode });
+    await until(page, () => document.getElementById('favourite').getAttribute('aria-pressed') === 'true');
+    assert.equal(await page.$eval('#message', (message) => message.textContent), '');
+    assert.match(await page.evaluate(() => localStorage.getItem('tavelune.list.favourites')), new RegExp(`^${kCode} `));
+    await page.done();
+  });
+
+  test('where the browser keeps nothing, the page works and says so once', async () => {
+    const page = await openRefused(['localStorage', 'sessionStorage']);
     await wholeFigure(page, { code: kCode });
     await until(page, (text) => document.getElementById('message').textContent === text, kUnsaved);
     await page.click('#new');
@@ -227,7 +249,6 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
     await page.keyboard.press('g');
     await until(page, (code) => document.querySelector(`#gallery-items .tile[data-code="${code}"]`), second);
     assert.equal(await page.$eval('#message', (message) => message.textContent), '', 'said once');
-    assert.deepEqual(errors, []);
-    await context.close();
+    await page.done();
   });
 });
