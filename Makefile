@@ -3,6 +3,7 @@ BUILD       ?= build
 BENCH_BUILD ?= build-release
 PACKAGE_BUILD ?= build-package
 WEB_BUILD   ?= build-web
+WINDOWS_BUILD ?= build-windows
 WEB_PORT    ?= 8000
 CMAKE_FLAGS ?=
 BENCH_ARGS  ?= --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
@@ -15,11 +16,15 @@ BENCH_PACKAGES := libbenchmark-dev
 PACKAGE_PACKAGES := dpkg-dev lintian
 WEB_PACKAGES   := emscripten python3
 WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix libgtest-dev wine wine64
+# Wine's own prefix for the tests, never the user's; without the .NET and HTML engines it
+# would offer to download.
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # emcc runs on node, which finds its own modules here whatever node is first on the PATH.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all run test bench bench-build bench-web install package package-build web serve-web clean
+.PHONY: all run test bench bench-build bench-web install package package-build web serve-web windows-test clean
 
 all:
 	@tools/require-packages $(BUILD_PACKAGES)
@@ -41,6 +46,7 @@ test:
 	cd tests/web && npm ci --no-audit --no-fund --loglevel=error
 	ctest --test-dir $(BUILD) --output-on-failure
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
+	@$(MAKE) --no-print-directory windows-test
 
 bench: bench-build
 	$(BENCH_BUILD)/bench/tavelune_bench $(BENCH_ARGS)
@@ -88,10 +94,20 @@ web:
 	@rm -rf dist/web && mkdir -p dist && cp -r $(WEB_BUILD)/web/site dist/web && chmod a-x dist/web/*
 	@echo "dist/web: $$(du -sh dist/web | cut -f1)"
 
+# The engine built for 64-bit Windows with MinGW-w64, and its unit tests run under Wine.
+windows-test:
+	@tools/require-packages $(WINDOWS_PACKAGES)
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DTAVELUNE_WINDOW=OFF \
+	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j$$(nproc)
+	@$(WINE_ENV) /usr/lib/wine/wine64 wineboot --init
+	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$$(nproc)
+	@$(WINE_ENV) /usr/lib/wine/wineserver --wait
+
 # A look at dist/web in a browser, on this computer only.
 serve-web: web
 	@echo "tavelune: http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server --bind 127.0.0.1 --directory dist/web $(WEB_PORT)
 
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-asan build-fuzz build-arm64 dist
+	rm -rf $(BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD) build-asan build-fuzz build-arm64 $(WINDOWS_BUILD) dist

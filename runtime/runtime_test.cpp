@@ -19,7 +19,7 @@
 #include "runtime/sine_block.h"
 #include "runtime/worker_pool.h"
 
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -234,7 +234,7 @@ TEST(FastestPath, TakesTheFastestRunnablePathByItsBestRoundTheSimplerOnATie) {
 }
 
 }  // namespace
-#ifndef __EMSCRIPTEN__
+#if !defined(__EMSCRIPTEN__) && !defined(_WIN32)
 // Where the system starts no more threads, the pool is the caller's thread alone and still
 // runs every job: tried in a child under a user with no threads to spare.
 TEST(WorkerPool, AThreadThatCannotBeStartedLeavesASmallerPool) {
