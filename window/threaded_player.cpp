@@ -1,11 +1,9 @@
 #include "window/threaded_player.h"
 
 #include <QElapsedTimer>
-#include <exception>
-#include <new>
+#include <memory>
 
-#include "figure/figure_picture.h"
-
+using tavelune::BackgroundPlayer;
 using tavelune::FigurePlayer;
 using tavelune::RasterSurface;
 
@@ -20,86 +18,30 @@ ThreadedPlayer::SteadyClock ProcessSteadyClock() {
 }  // namespace
 
 ThreadedPlayer::ThreadedPlayer(tavelune::Runtime runtime, tavelune::WorkerPool& workers, PictureBox* picture)
-    : player_(runtime, workers), picture_(picture), steady_(ProcessSteadyClock()) {}
+    : steady_(ProcessSteadyClock()), player_(runtime, workers, Host(picture)) {}
 
-ThreadedPlayer::~ThreadedPlayer() {
-  if (painter_.joinable()) painter_.join();
+// A function posted from the painter runs on the window's thread, unless this player has gone.
+BackgroundPlayer::Host ThreadedPlayer::Host(PictureBox* picture) {
+  return {
+      [this](std::function<void()> done) { QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection); },
+      [this] { return steady_(); },
+      [picture]() -> RasterSurface& { return picture->Surface(); },
+      [picture](std::unique_ptr<RasterSurface> painted) { return picture->Exchange(std::move(painted)); },
+      [this](const FigurePlayer::Answer& answer, BackgroundPlayer::Trouble trouble, const std::string& what) {
+        Answered(answer, trouble, what);
+      },
+  };
 }
 
-void ThreadedPlayer::WhenIdle(std::function<void()> action) {
-  if (Painting()) return pending_.push_back(std::move(action));
-  action();
-}
-
-void ThreadedPlayer::Tell(std::function<void(FigurePlayer&, double)> tell) {
-  WhenIdle([this, tell = std::move(tell)] {
-    tell(player_, Now());
-    shown_ = player_.Snapshot();
-    emit answered({});
-  });
-}
-
-void ThreadedPlayer::Play(Call call) { PlayOn(std::move(call), false); }
-
-void ThreadedPlayer::PaintAgainAt(double scale) {
-  WhenIdle([this, scale] {
-    try {
-      back_ = tavelune::FigureSurface(scale);
-    } catch (const std::bad_alloc&) {
-      emit failed(tr("There is not enough memory for the figure at this screen's pixel density."));
-      return;
-    }
-    PlayOn(
-        [](FigurePlayer& player, RasterSurface& fresh, double) {
-          player.PaintAgain(fresh);
-          return FigurePlayer::Answer{FigurePlayer::Fault::kNone, true, false, false};
-        },
-        true);
-  });
-}
-
-void ThreadedPlayer::PlayOn(Call call, bool fresh_surface) {
-  if (Painting()) return pending_.push_back([this, call, fresh_surface] { PlayOn(call, fresh_surface); });
-  // The surface shown until the last figure took its place, if it is of this scale.
-  const double scale = picture_->Surface().Scale();
-  try {
-    if (!fresh_surface && (!back_ || back_->Scale() != scale)) back_ = tavelune::FigureSurface(scale);
-  } catch (const std::bad_alloc&) {
-    return PlayHere(call);  // no room for a second surface: painted on the one shown
+void ThreadedPlayer::Answered(const FigurePlayer::Answer& answer, BackgroundPlayer::Trouble trouble,
+                              const std::string& what) {
+  switch (trouble) {
+    case BackgroundPlayer::Trouble::kNone: break;
+    case BackgroundPlayer::Trouble::kNoMemoryAtThisDensity:
+      return emit failed(tr("There is not enough memory for the figure at this screen's pixel density."));
+    case BackgroundPlayer::Trouble::kUnexpected:
+      emit failed(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(what.c_str())));
+      break;
   }
-  painter_ = std::thread([this, call, now = Now(), surface = back_.get()] {
-    FigurePlayer::Answer answer;
-    QString failure;
-    try {
-      answer = call(player_, *surface, now);
-    } catch (const std::exception& e) {
-      failure = QString::fromLocal8Bit(e.what());
-    }
-    QMetaObject::invokeMethod(this, [this, answer, failure] { Painted(answer, failure); }, Qt::QueuedConnection);
-  });
-}
-
-void ThreadedPlayer::Painted(FigurePlayer::Answer answer, const QString& failure) {
-  painter_.join();
-  if (answer.painted) back_ = picture_->Exchange(std::move(back_));
-  shown_ = player_.Snapshot();
-  if (!failure.isEmpty()) emit failed(tr("Unexpected failure: %1").arg(failure));
-  emit answered(answer);
-  while (!pending_.empty() && !Painting()) {
-    const std::function<void()> next = std::move(pending_.front());
-    pending_.pop_front();
-    next();
-  }
-}
-
-// A call stops at its first failure; the user is told, and the program keeps running.
-void ThreadedPlayer::PlayHere(const Call& call) {
-  FigurePlayer::Answer answer;
-  try {
-    answer = call(player_, picture_->Surface(), Now());
-  } catch (const std::exception& e) {
-    emit failed(tr("Unexpected failure: %1").arg(QString::fromLocal8Bit(e.what())));
-  }
-  shown_ = player_.Snapshot();
   emit answered(answer);
 }
