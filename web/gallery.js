@@ -29,7 +29,7 @@ export class Gallery {
     this.undoButton = element('gallery-undo');
     this.tabs = { [kFavourites]: element('tab-favourites'), [kRecent]: element('tab-recent') };
     this.list = kFavourites;
-    this.removed = null;  // the favourite last removed, to be put back: { entry, place }
+    this.removed = null;  // the favourite last removed, to be put back: { code, date, title, place }
     this.thumbnails = new Thumbnails((code, side, worker) => show.picture(code, side, worker), show.workers.length);
     this.observer = new IntersectionObserver((changes) => this.inView(changes), { root: this.items, rootMargin: '25%' });
     this.listen();
