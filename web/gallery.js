@@ -3,6 +3,7 @@
 // put back; the favourites go to and come from the desktop's favourites.txt.
 import facts from './facts.js';
 import { kFavourites, kRecent } from './kept.js';
+import { grouped } from './protocol.js';
 import { Thumbnails } from './thumbnails.js';
 
 // The side of a thumbnail in CSS pixels, as the desktop's gallery has it.
@@ -12,7 +13,6 @@ const kHints = {
   [kRecent]: 'No figures shown yet.',
 };
 
-const grouped = (code) => code.match(/.{1,4}/g).join('-');
 const element = (id) => document.getElementById(id);
 const plural = (count, one, many) => `${count.toLocaleString()} ${count === 1 ? one : many}`;
 

@@ -4,7 +4,7 @@
 import facts from './facts.js';
 import { Gallery } from './gallery.js';
 import { KeptFigures, kFavourites, kRecent } from './kept.js';
-import { kEngineFailed, kNoEngine } from './protocol.js';
+import { grouped, kEngineFailed, kNoEngine } from './protocol.js';
 import { FigureShow } from './show.js';
 
 // The page paints on at most this many workers.
@@ -82,7 +82,7 @@ const state = {
   slideshowSeconds: 0,
   alone: false,
   timers: { refit: 0, idle: 0, click: 0, toast: 0 },
-  furthest: 0,
+  furthest: 0,  // the page's furthest history entry, kept for the tab's life
 };
 const scale = () => Math.min(facts.mostScale, state.boxScale);
 const workerCount = Math.floor(numberOption('workers', 1, kMostWorkers)
@@ -103,8 +103,6 @@ const favouritesOnly = options.has('favourites');
 
 // ---- What the show hands over. ----
 
-// A code as people read it aloud: in fours.
-const grouped = (code) => code.match(/.{1,4}/g).join('-');
 
 function paintShown(reply, { fromShow }) {
   const { picture } = controls;
@@ -136,11 +134,11 @@ function paintShown(reply, { fromShow }) {
 
 const kFurthest = 'tavelune.furthest';
 const position = () => history.state?.at ?? 0;
-function furthest() {
+function furthestKept() {
   try {
     return Number(sessionStorage.getItem(kFurthest)) || 0;
   } catch {
-    return state.furthest;
+    return 0;
   }
 }
 function setFurthest(at) {
@@ -166,7 +164,7 @@ function replaceFigure(code) {
 
 function showHistory() {
   controls.back.disabled = position() === 0;
-  controls.forward.disabled = position() >= furthest();
+  controls.forward.disabled = position() >= state.furthest;
 }
 
 const goBack = () => history.back();
@@ -546,6 +544,7 @@ function start() {
   }
   controls.new.focus();
   tell(kFirstHint);
+  state.furthest = furthestKept();
   showHistory();
   const loaded = kept.load();
   const typed = codeInAddress();

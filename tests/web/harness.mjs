@@ -112,6 +112,18 @@ export const kKeepSavedPng = `void (window.savedPng = new Promise((resolve) => {
   };
 }))`;
 
+// Waits for the whole figure of `code`, or of any code but `not`, `side` pixels across, in a
+// puppeteer page; gives its code.
+export async function wholeFigure(page, { code, not, side } = {}) {
+  await page.waitForFunction((want, old, across) => {
+    const shown = document.getElementById('code').value;
+    const canvas = document.getElementById('picture');
+    return shown !== '' && (want ? shown === want : shown !== old) && canvas.dataset.steps === '500000'
+      && (!across || canvas.width === across);
+  }, { timeout: 30_000 }, code, not, side);
+  return page.$eval('#code', (output) => output.value);
+}
+
 // Waits until the page's service worker controls it.
 export async function serviceWorkerInControl(page) {
   await page.waitForFunction(async () => (await navigator.serviceWorker.ready) && navigator.serviceWorker.controller !== null,

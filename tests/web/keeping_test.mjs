@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 
 import {
   assertSamePixels, canvasBase64, desktopFigure, kBrowsers, kCode, kKeepSavedPng, scratch, serveSite, stopServing,
+  wholeFigure,
 } from './harness.mjs';
 
 const reader = process.env.TAVELUNE_LIST_READER;  // the desktop's reading of a list of figures
@@ -41,7 +42,6 @@ function desktopRead(text) {
   return { entries: lines.map((line) => line.split('\t')), damaged };
 }
 
-const shownCode = (page) => page.$eval('#code', (output) => output.value);
 const galleryCodes = (page) => page.$$eval('#gallery-items .tile', (tiles) => tiles.map((tile) => tile.dataset.code));
 const galleryMessage = (page) => page.$eval('#gallery-message', (message) => message.textContent);
 
@@ -54,28 +54,27 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
     await browser?.close();
   });
 
-  // A page in a profile of its own, so that what one test keeps is not another's.
-  async function openPage(address = '/', { width = 1000, height = 800 } = {}) {
+  // A page in a profile of its own, so that what one test keeps is not another's; its browser
+  // refuses it IndexedDB, and the `refused` storages too, from its first script on.
+  async function openPage(address = '/', { refused } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.errors = [];
     page.on('pageerror', (error) => page.errors.push(error.message));
-    await page.setViewport({ width, height, deviceScaleFactor: 1 });
+    await page.setViewport({ width: 1000, height: 800, deviceScaleFactor: 1 });
+    if (refused) {
+      await page.evaluateOnNewDocument((storages) => {
+        const refuse = () => { throw new DOMException('The site may keep nothing.', 'SecurityError'); };
+        IDBFactory.prototype.open = refuse;
+        for (const storage of storages) Object.defineProperty(window, storage, { get: refuse, configurable: true });
+      }, refused);
+    }
     page.done = async () => {
       assert.deepEqual(page.errors, []);
       await context.close();
     };
     await page.goto(`${origin}${address}`);
     return page;
-  }
-
-  async function wholeFigure(page, { code, not } = {}) {
-    await page.waitForFunction((want, old) => {
-      const shown = document.getElementById('code').value;
-      return shown !== '' && (want ? shown === want : shown !== old)
-        && document.getElementById('picture').dataset.steps === '500000';
-    }, { timeout: 30_000 }, code, not);
-    return shownCode(page);
   }
 
   const until = (page, test, ...args) => page.waitForFunction(test, { timeout: 30_000 }, ...args);
@@ -204,27 +203,8 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
     await page.done();
   });
 
-  // A page whose browser refuses it IndexedDB, and then every storage, from its first script on.
-  async function openRefused(storages) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    page.errors = [];
-    page.on('pageerror', (error) => page.errors.push(error.message));
-    await page.evaluateOnNewDocument((refused) => {
-      const refuse = () => { throw new DOMException('The site may keep nothing.', 'SecurityError'); };
-      IDBFactory.prototype.open = refuse;
-      for (const storage of refused) Object.defineProperty(window, storage, { get: refuse, configurable: true });
-    }, storages);
-    page.done = async () => {
-      assert.deepEqual(page.errors, []);
-      await context.close();
-    };
-    await page.goto(`${origin}/#${kCode}`);
-    return page;
-  }
-
   test('without IndexedDB the favourites are kept in localStorage', async () => {
-    const page = await openRefused([]);
+    const page = await openPage(`/#${kCode}`, { refused: [] });
     await wholeFigure(page, { code: kCode });
     await page.keyboard.press('d');
     await until(page, () => document.getElementById('favourite').getAttribute('aria-pressed') === 'true');
@@ -237,7 +217,7 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
   });
 
   test('where the browser keeps nothing, the page works and says so once', async () => {
-    const page = await openRefused(['localStorage', 'sessionStorage']);
+    const page = await openPage(`/#${kCode}`, { refused: ['localStorage', 'sessionStorage'] });
     await wholeFigure(page, { code: kCode });
     await until(page, (text) => document.getElementById('message').textContent === text, kUnsaved);
     await page.click('#new');

@@ -7,8 +7,8 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  assertSamePixels, desktopFigure, hostSiteCopy, kBrowsers, kCanvasBase64, kCode, kFigureViewport, kHostedSite, kSettled, serveSite,
-  serviceWorkerInControl, stopServing,
+  assertSamePixels, desktopFigure, hostSiteCopy, kBrowsers, kCanvasBase64, kCode, kFigureViewport, kHostedSite, kSettled,
+  serveSite, serviceWorkerInControl, stopServing, wholeFigure,
 } from './harness.mjs';
 
 let origin;
@@ -38,17 +38,6 @@ async function canvasNow(page) {
     pixels: ${kCanvasBase64} })`);
   return { steps, pixels: new Uint8Array(Buffer.from(pixels, 'base64')),
     side: await page.$eval('#picture', (canvas) => canvas.width) };
-}
-
-// Waits for the whole figure of `code`, or of any code but `not`, `side` pixels across.
-async function wholeFigure(page, { code, not, side }) {
-  await page.waitForFunction((want, old, across) => {
-    const shown = document.getElementById('code').value;
-    const canvas = document.getElementById('picture');
-    return shown !== '' && (want ? shown === want : shown !== old) && canvas.dataset.steps === '500000'
-      && (!across || canvas.width === across);
-  }, { timeout: 30_000 }, code, not, side);
-  return page.$eval('#code', (output) => output.value);
 }
 
 // At 1.25 the side is odd (625), so the pixels are not a whole number of fours.
