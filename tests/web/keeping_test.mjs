@@ -23,8 +23,6 @@ before(async () => {
 
 after(stopServing);
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
 // A list of figures as the desktop writes one: `count` figures, in a file of the scratch folder.
 function desktopList(name, count) {
   const file = join(scratch, name);
@@ -136,23 +134,22 @@ for (const engine of Object.keys(kBrowsers)) describe(engine, () => {
     await wholeFigure(page);
     await openGallery(page);
     assert.equal(await importFile(page, desktopList('five-hundred.txt', 500)), '500 favourites added from five-hundred.txt.');
-    const inView = () => page.evaluate(() => {
+    const inView = `[...document.querySelectorAll('#gallery-items canvas')].filter((canvas) => {
       const list = document.getElementById('gallery-items').getBoundingClientRect();
-      return [...document.querySelectorAll('#gallery-items canvas')].filter((canvas) => {
-        const box = canvas.getBoundingClientRect();
-        return box.bottom > list.top && box.top < list.bottom;
-      }).map((canvas) => ({ code: canvas.dataset.code, painted: canvas.dataset.painted === 'true', side: canvas.width }));
-    });
+      const box = canvas.getBoundingClientRect();
+      return box.bottom > list.top && box.top < list.bottom;
+    }).map((canvas) => ({ code: canvas.dataset.code, painted: canvas.dataset.painted === 'true', side: canvas.width }))`;
+    // The list is laid out after the import's message, so an empty view is not yet a screenful.
     const screenful = async () => {
       const started = Date.now();
-      while (!(await inView()).every((tile) => tile.painted)) await pause(10);
+      await until(page, `((tiles) => tiles.length > 0 && tiles.every((tile) => tile.painted))(${inView})`);
       return Date.now() - started;
     };
     const cold = await screenful();
     await page.keyboard.press('Escape');
     await page.keyboard.press('g');
     const again = await screenful();
-    const shown = await inView();
+    const shown = await page.evaluate(inView);
     t.diagnostic(`the first screenful, ${shown.length} figures, painted in ${cold} ms; opened again, in ${again} ms`);
     assert.ok(shown.length >= 10, `${shown.length} figures in view`);
     for (const { code, side } of [shown[0], shown.at(-1)]) {
