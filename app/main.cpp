@@ -1,27 +1,28 @@
+#include <QFile>
 #include <csignal>
 
 #include "app/application.h"
 #include "app/exit_status.h"
 #include "app/no_window.h"
 #include "app/options.h"
+#include "app/png_run.h"
+#include "app/qt_arguments.h"
 #include "app/termination.h"
 #include "image/figure_image.h"
 #include "runtime/runtime.h"
 #include "surface/kernel_paths.h"
 
 int main(int argc, char* argv[]) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
+  std::optional<ProgramOptions> options = ParseProgramOptions(WithoutQtArguments(argc, argv));
   if (!options) return kExitBadArguments;
   if (const std::string problem = tavelune::EnvironmentProblem(); !problem.empty()) {
-    Complain(QString::fromStdString(problem));
+    Complain(problem);
     return kExitBadArguments;
   }
-  if (!options->figure_file.isEmpty()) {
+  if (!options->figure_file.empty()) {
     QString why;
-    if (!(options->figure = FigureOfPng(options->figure_file, &why))) {
-      Complain(why);
+    if (!(options->figure = FigureOfPng(QFile::decodeName(options->figure_file.c_str()), &why))) {
+      Complain(why.toStdString());
       return kExitBadArguments;
     }
   }
@@ -38,7 +39,7 @@ int main(int argc, char* argv[]) {
   }
   switch (options->front_end) {
     case FrontEnd::kInfo: return RunInfo(argc, argv, *options);
-    case FrontEnd::kPng: return RunPng(argc, argv, *options);
+    case FrontEnd::kPng: return RunPng(*options);
     case FrontEnd::kVideo: return RunVideo(argc, argv, *options);
     case FrontEnd::kScreensaver: return RunScreensaverFrontEnd(argc, argv, *options);
     case FrontEnd::kAddToScreensaver: return RunAddToScreensaver(argc, argv);

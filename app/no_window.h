@@ -8,9 +8,6 @@
 // --help or --version, on standard output.
 int RunInfo(int argc, char** argv, const ProgramOptions& options);
 
-// --png FILE: one figure on a black surface, as the window paints its first; its code on
-// standard output, unless the PNG itself goes there.
-int RunPng(int argc, char** argv, const ProgramOptions& options);
 
 // --video FILE: a figure's unfolding as a video; its code on standard output, unless the
 // video itself goes there. A progress bar on standard error where that is a terminal.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "figure/figure_code.h"
 
@@ -22,16 +22,16 @@ struct ProgramOptions {
   FrontEnd front_end = FrontEnd::kWindow;
   bool help = false;
   bool version = false;
-  QString png;
+  std::string png;
   std::optional<tavelune::CodedFigure> figure;
-  QString figure_file;  // a PNG that names the figure, read once the program has its image readers
+  std::string figure_file;  // a PNG that names the figure, read once the program has its image readers
   bool favourites = false;
   std::optional<double> scale;
-  QString size;               // a print's side, as ParsePrintSize reads it
+  std::string size;               // a print's side, as ParsePrintSize reads it
   std::optional<double> ppi;
   std::optional<double> steps;
-  QString video;
-  QString format;
+  std::string video;
+  std::string format;
   std::optional<double> hold;
   std::optional<double> fps;
   std::optional<double> watch;
@@ -41,14 +41,16 @@ struct ProgramOptions {
   bool show_code = false;
 };
 
-// Reads the program's own options, leaving Qt's own (-platform, -style, -display, …) to Qt;
-// needs no application object and no display. Bad arguments are told on standard error and
-// give nothing.
-std::optional<ProgramOptions> ParseProgramOptions(const QStringList& arguments);
+// Reads the program's options, one dash or two, a value after the name or after '=', as
+// Unix programs of the kind take them; the first argument is the program's own name. Options
+// for front ends other than `front_ends` are unknown. Bad arguments are told on standard
+// error and give nothing.
+std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>& arguments,
+                                                  unsigned front_ends = ~0u);
 
-// What --help prints; needs the application object.
-QString HelpText();
+// What --help prints: the options for `front_ends`.
+std::string HelpText(unsigned front_ends = ~0u);
 
 // Writes a message for the user on standard error, after the program's name.
-void Complain(const QString& what);
+void Complain(const std::string& what);
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/options.h"
 #include "figure/figure_code.h"
@@ -38,24 +39,24 @@ void FuzzCode(std::string_view text) {
 }
 
 void FuzzArguments(std::string_view text) {
-  QStringList arguments{"tavelune"};
+  std::vector<std::string> arguments{"tavelune"};
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find('\0', start), text.size());
-    arguments << QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start));
+    arguments.emplace_back(text.substr(start, end - start));
     start = end + 1;
   }
   const std::optional<ProgramOptions> options = ParseProgramOptions(arguments);
   if (!options) return;
-  if (options->front_end == FrontEnd::kPng) Check(!options->png.isEmpty());
+  if (options->front_end == FrontEnd::kPng) Check(!options->png.empty());
   const bool picture = options->front_end == FrontEnd::kPng || options->front_end == FrontEnd::kVideo;
   if (!picture) Check(!options->scale.has_value());
   // A PNG goes to a print's scale; a video, or a frame of an unfolding, to a screen's.
   if (options->scale) Check(*options->scale >= 0.25 && *options->scale <= 64);
   if (options->scale && (options->front_end == FrontEnd::kVideo || options->steps)) Check(*options->scale <= 8);
-  if (!options->size.isEmpty()) {
+  if (!options->size.empty()) {
     Check(options->front_end == FrontEnd::kPng && !options->scale);
-    const auto size = tavelune::ParsePrintSize(options->size.toStdString());
+    const auto size = tavelune::ParsePrintSize(options->size);
     Check(size && size->Pixels(options->ppi.value_or(tavelune::kPrintPpi)) <= 32000);
   }
 }

@@ -9,6 +9,7 @@
 #include "keeping/safe_output.h"
 
 namespace tavelune {
+
 std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
                           const PrintProgress& progress, WorkerPool& workers, long band_pixels) {
   const int side = RasterSurface::PrintSide(scale);
@@ -28,6 +29,17 @@ std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_
     return "there is not enough memory for a band of the print";
   }
   if (!png.Finish()) return png.Reason();
+  return out.Commit() ? std::string() : out.Reason();
+}
+
+std::string WriteSurfacePng(const RasterSurface& surface, const std::string& code, int dots_per_metre,
+                            const std::string& path) {
+  SafeOutput out;
+  if (!out.Open(path)) return out.Reason();
+  PngRows::Header header{surface.Width(), surface.Height(), dots_per_metre, {}};
+  if (!code.empty()) header.texts.emplace_back(kFigureCodeKey, code);
+  PngRows png(out, header);
+  if (!png.Add(surface.Bits(), surface.Height()) || !png.Finish()) return png.Reason();
   return out.Commit() ? std::string() : out.Reason();
 }
 

@@ -6,6 +6,7 @@
 #include "figure/figure_code.h"
 #include "image/print_size.h"
 #include "runtime/worker_pool.h"
+#include "surface/raster_surface.h"
 
 namespace tavelune {
 
@@ -22,5 +23,10 @@ inline constexpr char kPrintStopped[] = "stopped";
 std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
                           const PrintProgress& progress = {}, WorkerPool& workers = ProcessWorkers(),
                           long band_pixels = kPrintBandPixels);
+
+// A surface already painted, `code` in its text chunk where there is one, written the same
+// safe way; empty, or why not.
+std::string WriteSurfacePng(const RasterSurface& surface, const std::string& code, int dots_per_metre,
+                            const std::string& path);
 
 }  // namespace tavelune
