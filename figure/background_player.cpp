@@ -1,5 +1,7 @@
 #include "figure/background_player.h"
 
+#include <algorithm>
+
 #include <exception>
 #include <new>
 #include <utility>
@@ -90,6 +92,17 @@ void BackgroundPlayer::PlayHere(const Call& call) {
   }
   shown_ = player_.Snapshot();
   host_.answered(answer, failure.empty() ? Trouble::kNone : Trouble::kUnexpected, failure);
+}
+
+void BackgroundPlayer::Due() {
+  if (Painting()) return;
+  if (shown_.unfolding) return PlayHere(&FigurePlayer::Frame);
+  Play(&FigurePlayer::Frame);
+}
+
+double BackgroundPlayer::SecondsToDue() const {
+  if (Painting()) return FigurePlayer::kNever;
+  return std::max(0.0, shown_.next_call - Now());
 }
 
 }  // namespace tavelune

@@ -55,6 +55,13 @@ class BackgroundPlayer {
   // Tells the player something that paints nothing (the slideshow's pause, its playlist),
   // once nothing is being painted.
   void Tell(std::function<void(FigurePlayer&, double now)> tell);
+  // What the player asked for when it is due: an unfolding figure's frame painted here,
+  // within its budget; the slideshow's next figure, whole, painted away. Nothing while a
+  // figure is being painted: the call is asked for again once it is shown.
+  void Due();
+  // Seconds until Due() should be called, from the last answer on; infinite where nothing
+  // is due, or a figure is being painted.
+  double SecondsToDue() const;
   bool Painting() const { return painter_.joinable(); }
   const FigurePlayer::Shown& Shown() const { return shown_; }
   double Now() const { return host_.now(); }

@@ -82,6 +82,8 @@ std::string HiddenName(const std::string& target) {
 
 }  // namespace
 
+int SyncToDisk(int fd) { return ::fsync(fd); }
+
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);

@@ -6,11 +6,14 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 namespace tavelune {
 
-// The one way a file the user keeps is written (a PNG, a video, a list, a setting):
+// Waits until the disk holds what was written to `fd`; 0, or -1 with errno.
+int SyncToDisk(int fd);
+
+// The one way a file the user keeps is written (a PNG, a video, a list, a setting). Paths are
+// UTF-8 on Windows, where a file is replaced the same way and there are no pipes nor links.
 // - "-" is standard output, written in place;
 // - a pipe, a device or a terminal is written in place, never replaced nor removed; a pipe
 //   with no reader yet is waited for while `still_wanted` says so, never blocking for ever;
@@ -34,7 +37,7 @@ class SafeOutput {
     // Asked while a pipe has no reader; false gives up. Nothing waits as long as it takes.
     std::function<bool()> still_wanted;
     // How the new file is flushed to the disk: a seam for tests of a failing disk.
-    int (*sync)(int fd) = ::fsync;
+    int (*sync)(int fd) = SyncToDisk;
   };
 
   SafeOutput() = default;

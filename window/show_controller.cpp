@@ -48,13 +48,7 @@ void ShowController::Playlist(std::vector<CodedFigure> figures) {
   player_.Tell([figures = std::move(figures)](FigurePlayer& player, double) { player.Playlist(figures); });
 }
 
-// An unfolding figure's frame is painted here, within its budget; the slideshow's next
-// figure, whole, is painted away.
-void ShowController::Frame() {
-  if (player_.Painting()) return;  // asked for again once the figure is shown
-  if (player_.Shown().unfolding) return player_.PlayHere(&FigurePlayer::Frame);
-  player_.Play(&FigurePlayer::Frame);
-}
+void ShowController::Frame() { player_.Due(); }
 
 void ShowController::PaintAgainAt(double scale) { player_.PaintAgainAt(scale); }
 
@@ -72,9 +66,8 @@ std::optional<std::string> ShowController::Code() const {
 
 // The next call the player asks for, then the answer passed on.
 void ShowController::Answered(const FigurePlayer::Answer& answer) {
-  const FigurePlayer::Shown& shown = player_.Shown();
-  const double wait = shown.next_call - player_.Now();
-  if (!started_ || player_.Painting() || !std::isfinite(wait) || (blocked_ && !shown.unfolding)) {
+  const double wait = player_.SecondsToDue();
+  if (!started_ || !std::isfinite(wait) || (blocked_ && !player_.Shown().unfolding)) {
     next_call_.stop();
   } else {
     next_call_.start(static_cast<int>(std::clamp(std::ceil(wait * 1000), 0.0, 1e9)));

@@ -31,6 +31,8 @@ class ThreadedPlayer : public QObject {
   void PaintAgainAt(double scale) { player_.PaintAgainAt(scale); }
   void WhenIdle(std::function<void()> action) { player_.WhenIdle(std::move(action)); }
   void Tell(std::function<void(tavelune::FigurePlayer&, double now)> tell) { player_.Tell(std::move(tell)); }
+  void Due() { player_.Due(); }
+  double SecondsToDue() const { return player_.SecondsToDue(); }
   bool Painting() const { return player_.Painting(); }
   // The show as the screen shows it.
   const tavelune::FigurePlayer::Shown& Shown() const { return player_.Shown(); }

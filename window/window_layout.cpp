@@ -6,16 +6,16 @@
 #include <cmath>
 #include <utility>
 
+#include "figure/form_design.h"
 #include "surface/raster_surface.h"
 
 namespace {
 
-// Client-area pixels. The surface and the button must be seen whole.
-constexpr QRect kPictureGeometry{56, 64, 500, 500};
-constexpr QRect kButtonGeometry{576, 544, 57, 17};
-constexpr QSize kMinimumClient{kButtonGeometry.right() + 1, kPictureGeometry.bottom() + 1};
-// The window as it opens: the surface's own margins repeated on the right and at the bottom.
-constexpr QSize kOpeningClient = kMinimumClient + QSize(kPictureGeometry.left(), kPictureGeometry.top());
+constexpr QRect Designed(tavelune::DesignRect r) { return {r.left, r.top, r.width, r.height}; }
+constexpr QRect kPictureGeometry = Designed(tavelune::kPictureDesign);
+constexpr QRect kButtonGeometry = Designed(tavelune::kButtonDesign);
+constexpr QSize kMinimumClient{tavelune::kMinimumClientWidth, tavelune::kMinimumClientHeight};
+constexpr QSize kOpeningClient{tavelune::kOpeningClientWidth, tavelune::kOpeningClientHeight};
 // The surface and the button together.
 constexpr QRect kDesign{kPictureGeometry.topLeft(), kMinimumClient - QSize(kPictureGeometry.left(), kPictureGeometry.top())};
 // A title bar's height, for a window not yet framed by the window manager.
