@@ -16,7 +16,7 @@ BENCH_PACKAGES := libbenchmark-dev
 PACKAGE_PACKAGES := dpkg-dev lintian
 WEB_PACKAGES   := emscripten python3
 WEB_TEST_PACKAGES := chromium firefox-esr webkit2gtk-driver
-WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix libgtest-dev wine wine64
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix libz-mingw-w64-dev libgtest-dev wine wine64 nsis python3
 # Wine's own prefix for the tests, never the user's; without the .NET and HTML engines it
 # would offer to download.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -24,7 +24,8 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine WINEDEBUG=-all WINEDLLOVE
 # emcc runs on node, which finds its own modules here whatever node is first on the PATH.
 export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all run test bench bench-build bench-web install package package-build web serve-web windows-test clean
+.PHONY: all run test bench bench-build bench-web install package package-build web serve-web windows windows-icons \
+        windows-test clean
 
 all:
 	@tools/require-packages $(BUILD_PACKAGES)
@@ -94,11 +95,28 @@ web:
 	@rm -rf dist/web && mkdir -p dist && cp -r $(WEB_BUILD)/web/site dist/web && chmod a-x dist/web/*
 	@echo "dist/web: $$(du -sh dist/web | cut -f1)"
 
-# The engine built for 64-bit Windows with MinGW-w64, and its unit tests run under Wine.
-windows-test:
+# tavelune for 64-bit Windows, cross-built with MinGW-w64: in dist/windows the program, the
+# same as a screensaver, their zip and the installer. Its icon is the Linux build's.
+WINDOWS_CONFIGURE = cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
+  -DTAVELUNE_WINDOW=OFF -DCMAKE_BUILD_TYPE=Release -DTAVELUNE_ICON_DIR=$(abspath $(BUILD))/packaging/icons $(CMAKE_FLAGS)
+windows: windows-icons
 	@tools/require-packages $(WINDOWS_PACKAGES)
-	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake -DTAVELUNE_WINDOW=OFF \
-	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(WINDOWS_CONFIGURE) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j$$(nproc) --target windows_dist
+	@rm -rf dist/windows && mkdir -p dist/windows && cp $(WINDOWS_BUILD)/windows/dist/* dist/windows/
+	@ls -l dist/windows
+
+windows-icons:
+	@tools/require-packages $(BUILD_PACKAGES)
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j$$(nproc) --target icons
+
+# The Windows build's unit tests under Wine, and the program, the screensaver and the
+# installer under Wine on an X server, against the Linux build's pictures.
+windows-test: all
+	@tools/require-packages $(WINDOWS_PACKAGES) $(TEST_PACKAGES)
+	@$(WINDOWS_CONFIGURE) -DTAVELUNE_DESKTOP_PROGRAM=$(abspath $(BUILD))/app/tavelune \
+	  -DTAVELUNE_SCREEN_PROBE=$(abspath $(BUILD))/tests/screen_probe >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j$$(nproc)
 	@$(WINE_ENV) /usr/lib/wine/wine64 wineboot --init
 	$(WINE_ENV) ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j$$(nproc)

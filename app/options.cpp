@@ -344,7 +344,16 @@ void AddHelpLine(std::string& help, const std::string& names, const std::string&
 
 }  // namespace
 
-void Complain(const std::string& what) { std::fprintf(stderr, "tavelune: %s\n", what.c_str()); }
+namespace {
+void (*complaint_sink)(const std::string&) = nullptr;
+}  // namespace
+
+void Complain(const std::string& what) {
+  if (complaint_sink) return complaint_sink(what);
+  std::fprintf(stderr, "tavelune: %s\n", what.c_str());
+}
+
+void SetComplaintSink(void (*sink)(const std::string& what)) { complaint_sink = sink; }
 
 std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>& arguments, unsigned front_ends) {
   auto refuse = [](const std::string& what) -> std::optional<ProgramOptions> {

@@ -51,6 +51,8 @@ std::optional<ProgramOptions> ParseProgramOptions(const std::vector<std::string>
 // What --help prints: the options for `front_ends`.
 std::string HelpText(unsigned front_ends = ~0u);
 
-// Writes a message for the user on standard error, after the program's name.
+// Writes a message for the user on standard error, after the program's name; or gives it to
+// `sink`, where a program without standard error has set one.
 void Complain(const std::string& what);
+void SetComplaintSink(void (*sink)(const std::string& what));
 

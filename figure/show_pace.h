@@ -12,6 +12,9 @@ struct ShowPace {
   static constexpr double kLeastSlideshowSeconds = 1;
   static constexpr double kMostSlideshowSeconds = 86400;
   static constexpr double kSlideshowSeconds = 10;
+  // A screensaver's figures unfold, and rest a while once whole.
+  static constexpr double kScreensaverWatchSeconds = 10;
+  static constexpr double kScreensaverPauseSeconds = 5;
 };
 
 }  // namespace tavelune

@@ -101,11 +101,6 @@ std::optional<tavelune::CodedFigure> FigureOfPng(const QString& path, QString* w
   tavelune::PngCodeFault fault = tavelune::PngCodeFault::kNone;
   std::optional<tavelune::CodedFigure> figure = tavelune::FigureInPng(reader, &fault);
   ::close(fd);
-  switch (fault) {
-    case tavelune::PngCodeFault::kNone: return figure;
-    case tavelune::PngCodeFault::kNotPng: return refuse(Tr("%1 is not a PNG image").arg(path));
-    case tavelune::PngCodeFault::kNotWhole: return refuse(Tr("%1 is not a whole PNG image").arg(path));
-    case tavelune::PngCodeFault::kNoCode: break;
-  }
-  return refuse(Tr("%1 holds no figure code: tavelune did not save it").arg(path));
+  if (fault == tavelune::PngCodeFault::kNone) return figure;
+  return refuse(QString::fromStdString(tavelune::PngCodeFaultMessage(fault, path.toStdString())));
 }

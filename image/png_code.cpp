@@ -56,4 +56,14 @@ std::optional<CodedFigure> FigureInPng(ByteReader& png, PngCodeFault* fault) {
   return Failing(PngCodeFault::kNoCode, fault);
 }
 
+std::string PngCodeFaultMessage(PngCodeFault fault, const std::string& path) {
+  switch (fault) {
+    case PngCodeFault::kNone: return {};
+    case PngCodeFault::kNotPng: return path + " is not a PNG image";
+    case PngCodeFault::kNotWhole: return path + " is not a whole PNG image";
+    case PngCodeFault::kNoCode: break;
+  }
+  return path + " holds no figure code: tavelune did not save it";
+}
+
 }  // namespace tavelune

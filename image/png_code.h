@@ -28,4 +28,7 @@ enum class PngCodeFault { kNone, kNotPng, kNotWhole, kNoCode };
 inline constexpr int kMostPngChunks = 1 << 16;
 std::optional<CodedFigure> FigureInPng(ByteReader& png, PngCodeFault* fault);
 
+// Why the PNG at `path` names no figure, in a sentence; empty for kNone.
+std::string PngCodeFaultMessage(PngCodeFault fault, const std::string& path);
+
 }  // namespace tavelune

@@ -37,8 +37,12 @@ void Filter(const std::vector<std::uint8_t>& row, const std::vector<std::uint8_t
 
 }  // namespace
 
-PngRows::PngRows(SafeOutput& out, const Header& header)
-    : out_(out), width_(header.width), rows_left_(header.height) {
+PngRows::PngRows(SafeOutput& out, const Header& header) : PngRows(&out, nullptr, header) {}
+
+PngRows::PngRows(std::string& memory, const Header& header) : PngRows(nullptr, &memory, header) {}
+
+PngRows::PngRows(SafeOutput* out, std::string* memory, const Header& header)
+    : out_(out), memory_(memory), width_(header.width), rows_left_(header.height) {
   previous_.assign(std::size_t(width_) * 3, 0);
   current_.resize(previous_.size());
   filtered_.resize(previous_.size() + 1);
@@ -57,7 +61,7 @@ PngRows::PngRows(SafeOutput& out, const Header& header)
   PutBig32(std::uint32_t(header.dots_per_metre), phys);
   PutBig32(std::uint32_t(header.dots_per_metre), phys + 4);
   phys[8] = 1;  // per metre
-  if (!out_.Write(kSignature, sizeof kSignature) || !Chunk("IHDR", ihdr, sizeof ihdr) ||
+  if (!Write(kSignature, sizeof kSignature) || !Chunk("IHDR", ihdr, sizeof ihdr) ||
       (header.dots_per_metre > 0 && !Chunk("pHYs", phys, sizeof phys))) {
     return;
   }
@@ -79,8 +83,16 @@ bool PngRows::Chunk(const char* type, const std::uint8_t* data, std::size_t size
   if (size > 0) crc = crc32(crc, data, uInt(size));  // zlib answers a null buffer with a fresh start
   std::uint8_t tail[4];
   PutBig32(crc, tail);
-  if (out_.Write(head, sizeof head) && out_.Write(data, size) && out_.Write(tail, sizeof tail)) return true;
-  reason_ = out_.Reason();
+  return Write(head, sizeof head) && Write(data, size) && Write(tail, sizeof tail);
+}
+
+bool PngRows::Write(const void* bytes, std::size_t size) {
+  if (memory_) {
+    memory_->append(static_cast<const char*>(bytes), size);
+    return true;
+  }
+  if (out_->Write(bytes, size)) return true;
+  reason_ = out_->Reason();
   return false;
 }
 

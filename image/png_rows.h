@@ -24,6 +24,8 @@ class PngRows {
 
   // Writes the signature and the header's chunks into `out`, which must stay open.
   PngRows(SafeOutput& out, const Header& header);
+  // The same, appended to `memory`.
+  PngRows(std::string& memory, const Header& header);
   ~PngRows();
   PngRows(const PngRows&) = delete;
   PngRows& operator=(const PngRows&) = delete;
@@ -35,10 +37,13 @@ class PngRows {
   const std::string& Reason() const { return reason_; }
 
  private:
+  PngRows(SafeOutput* out, std::string* memory, const Header& header);
   bool Chunk(const char* type, const std::uint8_t* data, std::size_t size);
+  bool Write(const void* bytes, std::size_t size);
   bool Deflate(const std::uint8_t* bytes, std::size_t size, int flush);
 
-  SafeOutput& out_;
+  SafeOutput* out_;
+  std::string* memory_;
   int width_;
   int rows_left_;
   z_stream zlib_{};

@@ -1,6 +1,7 @@
 #include "image/print_png.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -32,15 +33,31 @@ std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_
   return out.Commit() ? std::string() : out.Reason();
 }
 
+namespace {
+
+PngRows::Header SurfaceHeader(const RasterSurface& surface, const std::string& code, int dots_per_metre) {
+  PngRows::Header header{surface.Width(), surface.Height(), dots_per_metre, {}};
+  if (!code.empty()) header.texts.emplace_back(kFigureCodeKey, code);
+  return header;
+}
+
+}  // namespace
+
 std::string WriteSurfacePng(const RasterSurface& surface, const std::string& code, int dots_per_metre,
                             const std::string& path) {
   SafeOutput out;
   if (!out.Open(path)) return out.Reason();
-  PngRows::Header header{surface.Width(), surface.Height(), dots_per_metre, {}};
-  if (!code.empty()) header.texts.emplace_back(kFigureCodeKey, code);
-  PngRows png(out, header);
+  PngRows png(out, SurfaceHeader(surface, code, dots_per_metre));
   if (!png.Add(surface.Bits(), surface.Height()) || !png.Finish()) return png.Reason();
   return out.Commit() ? std::string() : out.Reason();
+}
+
+std::string SurfacePngBytes(const RasterSurface& surface, const std::string& code) {
+  std::string bytes;
+  const int dots_per_metre = int(std::lround(RasterSurface::kDotsPerInch * surface.Scale() / 0.0254));
+  PngRows png(bytes, SurfaceHeader(surface, code, dots_per_metre));
+  if (!png.Add(surface.Bits(), surface.Height()) || !png.Finish()) return {};
+  return bytes;
 }
 
 }  // namespace tavelune

@@ -29,4 +29,7 @@ std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_
 std::string WriteSurfacePng(const RasterSurface& surface, const std::string& code, int dots_per_metre,
                             const std::string& path);
 
+// The same PNG in memory: empty where it could not be made.
+std::string SurfacePngBytes(const RasterSurface& surface, const std::string& code);
+
 }  // namespace tavelune

@@ -1,43 +1,50 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
+#include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-// For the tests of kept files: a folder of their own, removed afterwards, and a file's text.
+// For the tests of kept files: a folder of their own, removed afterwards, and a file's bytes.
 namespace tavelune::testing {
 
 struct Folder {
   std::string path;
   Folder() {
-    char name[] = "/tmp/tavelune-kept-XXXXXX";
-    path = ::mkdtemp(name);
+    std::random_device entropy;
+    const auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      const auto candidate = base / ("tavelune-kept-" + std::to_string(entropy()));
+      if (std::filesystem::create_directory(candidate)) {
+        path = candidate.generic_string();
+        break;
+      }
+    }
   }
-  ~Folder() { std::system(("rm -rf " + path).c_str()); }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
   std::string operator/(const std::string& name) const { return path + "/" + name; }
   // Every name in it, hidden ones too: what a writer may have left behind.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(path.c_str());
-    while (const dirent* entry = ::readdir(dir)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-    }
-    ::closedir(dir);
+    for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
 };
 
 inline std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 }  // namespace tavelune::testing

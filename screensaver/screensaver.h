@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "figure/figure_code.h"
+#include "figure/show_pace.h"
 
 // The screensaver, from its start to its end, in the X window `window` of another program
 // (the screensaver daemon's, its settings' preview, or the root window): figure after
@@ -15,5 +16,5 @@
 int RunScreensaver(unsigned long window, double watch, double pause, bool show_codes,
                    std::optional<tavelune::CodedFigure> first, std::vector<tavelune::CodedFigure> playlist = {});
 
-inline constexpr double kScreensaverWatchSeconds = 10;
-inline constexpr double kScreensaverPauseSeconds = 5;
+inline constexpr double kScreensaverWatchSeconds = tavelune::ShowPace::kScreensaverWatchSeconds;
+inline constexpr double kScreensaverPauseSeconds = tavelune::ShowPace::kScreensaverPauseSeconds;

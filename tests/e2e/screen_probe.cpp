@@ -8,6 +8,7 @@
 //   screen_probe same SHOT.xwd IMAGE.png  the image holds exactly the surface's pixels
 //   screen_probe centred SHOT.xwd IMAGE.png  the image exactly, centred, on black all round
 //   screen_probe fills SHOT.xwd           a figure as large as the shot's shorter side, centred on black
+//   screen_probe find SHOT.xwd IMAGE.png  where the image is, exactly, on the screen: "X Y"
 //   screen_probe close WINDOW-ID          a WM_DELETE_WINDOW client message
 //   screen_probe make-window W H          makes and maps a window, prints its id, and keeps it
 //                                         until it is killed
@@ -31,7 +32,8 @@ constexpr QRect kButton{576, 544, 57, 17};
 
 std::uint32_t BigEndian(const uchar* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
-// A ZPixmap xwd file of 32 bits per pixel, as xwd writes for a 24-bit TrueColor screen.
+// A ZPixmap xwd file of 32 bits per pixel, as xwd writes for a 24-bit TrueColor screen, or of
+// 24 packed, as it writes for some.
 QImage ReadXwd(const char* path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -42,7 +44,7 @@ QImage ReadXwd(const char* path) {
   const std::uint32_t headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
                       bitsPerPixel = field(11), bytesPerLine = field(12), ncolors = field(19);
   const qsizetype offset = qsizetype(headerSize) + 12 * qsizetype(ncolors);
-  if (field(1) != 7 || bitsPerPixel != 32 || width > 10000 || height > 10000 ||
+  if (field(1) != 7 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width > 10000 || height > 10000 ||
       data.size() < offset + qsizetype(bytesPerLine) * height) {
     return {};
   }
@@ -50,8 +52,11 @@ QImage ReadXwd(const char* path) {
   for (std::uint32_t y = 0; y < height; ++y) {
     const uchar* row = h + offset + qsizetype(bytesPerLine) * y;
     for (std::uint32_t x = 0; x < width; ++x) {
-      const uchar* p = row + 4 * x;
-      const std::uint32_t v = byteOrder == 0 ? std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0] : BigEndian(p);
+      const uchar* p = row + bitsPerPixel / 8 * x;
+      const std::uint32_t v = bitsPerPixel == 24 ? byteOrder == 0 ? std::uint32_t(p[2]) << 16 | p[1] << 8 | p[0]
+                                                                  : std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2]
+                              : byteOrder == 0 ? std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]
+                                               : BigEndian(p);
       image.setPixel(int(x), int(y), 0xff000000u | (v & 0xffffffu));
     }
   }
@@ -165,6 +170,24 @@ int CheckFills(const QImage& shot) {
   return quarters >= 3 ? 0 : Fail("the figure does not span the shorter side");
 }
 
+// Where `image` stands in `shot`, pixel for pixel: found by its first row with any colour.
+std::optional<QPoint> Find(const QImage& shot, const QImage& image) {
+  int key = 0;
+  while (key < image.height() && CountIf(image, QRect(0, key, image.width(), 1), IsColoured) == 0) ++key;
+  if (key == image.height()) return std::nullopt;
+  const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(key));
+  const std::size_t bytes = std::size_t(image.width()) * sizeof(QRgb);
+  for (int y = key; y + image.height() - key <= shot.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+    for (int x = 0; x + image.width() <= shot.width(); ++x) {
+      if (line[x] != row[0] || std::memcmp(line + x, row, bytes) != 0) continue;
+      const QPoint at(x, y - key);
+      if (shot.copy(QRect(at, image.size())) == image) return at;
+    }
+  }
+  return std::nullopt;
+}
+
 int MakeWindow(int width, int height) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return Fail("cannot open the display");
@@ -221,6 +244,15 @@ int main(int argc, char** argv) {
     if (image.size() != kSurface.size()) return Fail("the image is not the surface's size");
     return image == shot.copy(kSurface) ? 0 : Fail("the image differs from the surface on the screen");
   }
+  if (command == "find" && argc == 4) {
+    const QImage shot = ReadXwd(argv[2]);
+    const QImage image = QImage(argv[3]).convertToFormat(QImage::Format_RGB32);
+    if (shot.isNull() || image.isNull()) return Fail("cannot read the screenshot or the image");
+    const std::optional<QPoint> at = Find(shot, image);
+    if (!at) return Fail("the image is nowhere on the screen");
+    std::printf("%d %d\n", at->x(), at->y());
+    return 0;
+  }
   if (command == "centred" && argc == 4) {
     const QImage shot = ReadXwd(argv[2]);
     const QImage image = QImage(argv[3]).convertToFormat(QImage::Format_RGB32);
@@ -242,5 +274,5 @@ int main(int argc, char** argv) {
                ? 0
                : Fail("cannot write the PNG");
   }
-  return Fail("usage: figure SHOT [SCALE] | figure-anywhere SHOT | changed A B | png SHOT OUT [SCALE] | same SHOT IMAGE | centred SHOT IMAGE | fills SHOT | close WINDOW-ID | make-window W H");
+  return Fail("usage: figure SHOT [SCALE] | figure-anywhere SHOT | changed A B | png SHOT OUT [SCALE] | same SHOT IMAGE | find SHOT IMAGE | centred SHOT IMAGE | fills SHOT | close WINDOW-ID | make-window W H");
 }
