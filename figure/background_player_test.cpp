@@ -29,6 +29,7 @@ struct FrontEnd {
   std::condition_variable posted;
   std::vector<std::function<void()>> queue;
   std::vector<std::string> told;  // each answer as "painted", "told" or the trouble's words
+  double now = 0;                  // the steady clock's seconds
   BackgroundPlayer player{{clock, random}, one, Host()};
 
   BackgroundPlayer::Host Host() {
@@ -37,7 +38,7 @@ struct FrontEnd {
               queue.push_back(std::move(done));
               posted.notify_one();
             },
-            [] { return 0.0; }, [this]() -> RasterSurface& { return *shown; },
+            [this] { return now; }, [this]() -> RasterSurface& { return *shown; },
             [this](std::unique_ptr<RasterSurface> painted) { return std::exchange(shown, std::move(painted)); },
             [this](const FigurePlayer::Answer& answer, BackgroundPlayer::Trouble trouble, const std::string& what) {
               told.push_back(trouble == BackgroundPlayer::Trouble::kUnexpected ? what
@@ -80,6 +81,36 @@ TEST(BackgroundPlayer, MakesTheCallsInTheOrderAskedAndShowsEachFigureOncePainted
   EXPECT_EQ(shown.slideshow_seconds, 5);
   EXPECT_EQ(front.shown->Width(), 125);
   EXPECT_TRUE(PixelsOf(*front.shown) == PixelsOf(*PaintedFigure(*shown.figure, 0.25))) << "the last figure is shown";
+}
+
+// When the player's next call is due, and how it is made: an unfolding figure's frames here,
+// the slideshow's next figure away; nothing is due while a figure is being painted.
+TEST(BackgroundPlayer, MakesEachDueCallHereForAFrameAndAwayForTheSlideshowsNextFigure) {
+  FrontEnd front;
+  front.player.PlayHere([](FigurePlayer& player, RasterSurface& s, double now) { return player.Watch(2, s, now); });
+  front.player.Tell([](FigurePlayer& player, double now) { player.Slideshow(3, now); });
+  front.player.Play(&FigurePlayer::New);
+  EXPECT_EQ(front.player.SecondsToDue(), FigurePlayer::kNever);
+  front.Serve();
+  int frames = 0;
+  while (front.player.Shown().unfolding) {
+    const double wait = front.player.SecondsToDue();
+    ASSERT_TRUE(wait >= 0 && wait < 1) << "an unfolding figure's next frame is soon";
+    front.now += wait + 0.05;
+    front.player.Due();
+    ASSERT_FALSE(front.player.Painting()) << "a frame is painted here";
+    ASSERT_LT(++frames, 1000);
+  }
+  EXPECT_GT(frames, 5);
+  const std::string first = front.player.Shown().figure->Code();
+  const double pause = front.player.SecondsToDue();
+  EXPECT_TRUE(pause > 2.5 && pause <= 3) << pause << " s to the slideshow's next figure";
+  front.now += pause;
+  front.player.Due();
+  EXPECT_TRUE(front.player.Painting()) << "the next figure is painted away";
+  EXPECT_EQ(front.player.SecondsToDue(), FigurePlayer::kNever);
+  front.Serve();
+  EXPECT_NE(front.player.Shown().figure->Code(), first);
 }
 
 }  // namespace
