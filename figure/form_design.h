@@ -17,4 +17,12 @@ inline constexpr int kMinimumClientHeight = kPictureDesign.Bottom();
 inline constexpr int kOpeningClientWidth = kMinimumClientWidth + kPictureDesign.left;
 inline constexpr int kOpeningClientHeight = kMinimumClientHeight + kPictureDesign.top;
 
+// The design's size, margins and all, on a screen of `width` × `height` logical pixels
+// (the window's frame taken off): 1 where it fits as it opens, less where it must be scaled
+// down to be seen whole.
+constexpr double FitOfDesign(double width, double height) {
+  const double across = width / kOpeningClientWidth, down = height / kOpeningClientHeight;
+  return across < 1 || down < 1 ? (across < down ? across : down) : 1;
+}
+
 }  // namespace tavelune

@@ -50,8 +50,8 @@ void WindowLayout::FitToScreen() {
   // Scaled as the window opens, margins and all, so that the surface keeps clear of the
   // window's edges.
   const QRect available = screen->availableGeometry();
-  const double fit = std::min({1.0, double(available.width() - frame.left() - frame.right()) / kOpeningClient.width(),
-                               double(available.height() - frame.top() - frame.bottom()) / kOpeningClient.height()});
+  const double fit = tavelune::FitOfDesign(available.width() - frame.left() - frame.right(),
+                                           available.height() - frame.top() - frame.bottom());
   if (fit == fit_) return;
   fit_ = fit;
   window_->setMinimumSize(Scaled(QRect(QPoint(), kMinimumClient), fit_).size());

@@ -146,10 +146,8 @@ void Form1::FitToMonitor() {
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
   const double device = double(dpi_) / USER_DEFAULT_SCREEN_DPI;
-  const double width = monitor.rcWork.right - monitor.rcWork.left - (frame.right - frame.left);
-  const double height = monitor.rcWork.bottom - monitor.rcWork.top - (frame.bottom - frame.top);
-  fit_ = std::min({1.0, width / (tavelune::kOpeningClientWidth * device),
-                   height / (tavelune::kOpeningClientHeight * device)});
+  fit_ = tavelune::FitOfDesign((monitor.rcWork.right - monitor.rcWork.left - (frame.right - frame.left)) / device,
+                               (monitor.rcWork.bottom - monitor.rcWork.top - (frame.bottom - frame.top)) / device);
 }
 
 // As designed, in the middle of a window larger than it opens; in full screen the figure

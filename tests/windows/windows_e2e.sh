@@ -16,13 +16,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 windows_path() { echo "Z:${1//\//\\}"; }
 scr=$out/tavelune.scr
 cp "$exe" "$scr"
-# A wine server that knows the display, kept for the whole test: one started without it
-# would give every program a screen of 1024 x 768.
+# A wine server that knows the display, kept between the test's programs (and a minute
+# after the last, should the test be killed): one started without it would give every
+# program a screen of 1024 x 768.
 start_x_server 2000x1600
 openbox >openbox.log 2>&1 &
 pids+=($!)
 mkdir -p "$WINEPREFIX"
-/usr/lib/wine/wineserver -p
+/usr/lib/wine/wineserver -p60 </dev/null >/dev/null 2>&1
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; end_all' EXIT
 "$wine" wineboot --init >wineboot.log 2>&1
 
