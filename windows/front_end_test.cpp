@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "figure/figure_of_the_day.h"
+#include "figure/figure_picture.h"
 #include "windows/form_commands.h"
 #include "windows/screensaver.h"
 #include "windows/settings.h"
+#include "windows/surface_painting.h"
 
 namespace {
 
@@ -89,6 +92,74 @@ TEST(Settings, KeepTheChoicesAndReadNothingOutOfRange) {
   EXPECT_EQ(saver.watch_seconds, 0.5);
   EXPECT_EQ(saver.pause_seconds, 0);
   EXPECT_TRUE(saver.show_code);
+}
+
+// A box of device pixels to paint into, white to begin with, so that black must be painted.
+struct Canvas {
+  int width, height;
+  std::uint32_t* pixels = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap;
+  Canvas(int w, int h) : width(w), height(h) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&pixels), nullptr, 0);
+    SelectObject(dc, bitmap);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+  }
+  ~Canvas() {
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+  }
+  std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * width + x] & 0xffffffu; }
+};
+
+// One device pixel for each of the figure's, centred on black; in a box too small for it
+// (a screensaver's preview) the whole figure, smaller, and black around it.
+TEST(SurfacePainting, CentresTheFigureOnBlackOrDrawsAllOfItSmaller) {
+  const std::unique_ptr<tavelune::RasterSurface> figure =
+      tavelune::PaintedFigure(*tavelune::FigureNamed("3XS0KHSY9M17BF6T10"), 0.25);  // 125 pixels a side
+  Canvas roomy(151, 140);
+  PaintCentred(roomy.dc, {0, 0, 151, 140}, 151, 140, *figure);
+  GdiFlush();
+  int differing = 0, outside = 0;
+  for (int y = 0; y < roomy.height; ++y) {
+    for (int x = 0; x < roomy.width; ++x) {
+      const int fx = x - 13, fy = y - 7;
+      const bool in = fx >= 0 && fy >= 0 && fx < 125 && fy < 125;
+      if (in) differing += roomy.At(x, y) != (figure->Bits()[fy * 125 + fx] & 0xffffffu);
+      else outside += roomy.At(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "the figure's own pixels";
+  EXPECT_EQ(outside, 0) << "black all round";
+  // A damaged part alone: those pixels, and nothing beside them.
+  Canvas part(151, 140);
+  const RECT damaged{5, 40, 90, 100};
+  PaintCentred(part.dc, damaged, 151, 140, *figure);
+  GdiFlush();
+  int wrong = 0;
+  for (int y = 0; y < part.height; ++y) {
+    for (int x = 0; x < part.width; ++x) {
+      const bool painted = x >= damaged.left && x < damaged.right && y >= damaged.top && y < damaged.bottom;
+      wrong += part.At(x, y) != (painted ? roomy.At(x, y) : 0xffffffu);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the damaged rectangle as the whole painting has it, the rest untouched";
+
+  Canvas preview(152, 112);
+  PaintCentred(preview.dc, {0, 0, 152, 112}, 152, 112, *figure);
+  GdiFlush();
+  int white = 0, coloured_outside = 0, coloured_inside = 0;
+  for (int y = 0; y < preview.height; ++y) {
+    for (int x = 0; x < preview.width; ++x) {
+      white += preview.At(x, y) == 0xffffffu;
+      (x >= 20 && x < 132 ? coloured_inside : coloured_outside) += preview.At(x, y) != 0;
+    }
+  }
+  EXPECT_EQ(white, 0) << "every pixel painted";
+  EXPECT_EQ(coloured_outside, 0) << "the figure within the 112-pixel square in the middle";
+  EXPECT_GT(coloured_inside, 112 * 112 / 10) << "the figure there";
 }
 
 }  // namespace
