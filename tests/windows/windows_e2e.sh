@@ -106,7 +106,11 @@ for dpi in 96 192; do
     on_screen new.png || fail "\"new\" shows another figure than --png of its code $new"
     echo "\"new\" painted $new, as --png paints it"
     xdotool windowactivate --sync "$window" key ctrl+s
-    sleep 2
+    # Typed once the dialog is there and has the keyboard, whatever its first opening takes.
+    dialog=$(timeout 60 xdotool search --sync --onlyvisible --name '^Save As$' | head -n 1)
+    [ -n "$dialog" ] || fail "Ctrl+S opened no Save As dialog"
+    xdotool windowactivate --sync "$dialog"
+    sleep 0.5
     xdotool type --delay 20 "$(windows_path "$out/saved.png")"
     xdotool key Return
     for _ in $(seq 40); do [ -s saved.png ] && break; sleep 0.5; done
