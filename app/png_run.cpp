@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -20,7 +19,6 @@ using tavelune::RasterSurface;
 namespace {
 
 constexpr char kStandardOutput[] = "-";
-constexpr double kInchesPerMetre = 1 / 0.0254;
 
 // A name that asks for another format than PNG is refused rather than given PNG data under a
 // misleading name: every usual image or video suffix. Pipes, devices and names without a
@@ -42,9 +40,8 @@ std::string WrongFormat(const std::string& path) {
 std::string WriteUnfoldedPng(const tavelune::CodedFigure& figure, const ProgramOptions& options) {
   const std::unique_ptr<RasterSurface> surface =
       tavelune::PaintedFigure(figure, options.scale.value_or(1), static_cast<long>(*options.steps));
-  const int dots_per_metre =
-      static_cast<int>(std::lround(RasterSurface::kDotsPerInch * kInchesPerMetre * surface->Scale()));
-  return tavelune::WriteSurfacePng(*surface, figure.Code(), dots_per_metre, options.png);
+  return tavelune::WriteSurfacePng(*surface, figure.Code(), tavelune::SurfaceDotsPerMetre(surface->Scale()),
+                                   options.png);
 }
 
 // The whole figure, at its scale or as a print of a size, painted and written a band of rows
@@ -58,8 +55,7 @@ std::string WriteWholePng(const tavelune::CodedFigure& figure, const ProgramOpti
     if (size->in_pixels && !options.ppi) ppi = 0;  // pixels alone: a screen's resolution
   }
   if (ppi == 0) ppi = RasterSurface::kDotsPerInch * scale;
-  const int dots_per_metre = static_cast<int>(std::lround(ppi / 0.0254));
-  return tavelune::WritePrintPng(figure, scale, dots_per_metre, options.png);
+  return tavelune::WritePrintPng(figure, scale, tavelune::DotsPerMetre(ppi), options.png);
 }
 
 }  // namespace

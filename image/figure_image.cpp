@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include "image/png_code.h"
+#include "image/print_png.h"
 
 namespace {
-constexpr double kInchesPerMetre = 1 / 0.0254;
 }  // namespace
 
 QImage ImageOf(const tavelune::RasterSurface& surface) {
@@ -25,7 +25,7 @@ QImage ImageOf(const tavelune::RasterSurface& surface) {
 QImage FigureImage(const tavelune::RasterSurface& surface, const std::optional<std::string>& code) {
   QImage image = ImageOf(surface).copy();
   if (code) image.setText(kFigureCodeKey, QString::fromStdString(*code));
-  const int dotsPerMetre = static_cast<int>(std::lround(tavelune::RasterSurface::kDotsPerInch * kInchesPerMetre * surface.Scale()));
+  const int dotsPerMetre = tavelune::SurfaceDotsPerMetre(surface.Scale());
   image.setDotsPerMeterX(dotsPerMetre);
   image.setDotsPerMeterY(dotsPerMetre);
   return image;

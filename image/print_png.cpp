@@ -11,6 +11,13 @@
 
 namespace tavelune {
 
+int DotsPerMetre(double dots_per_inch) { return int(std::lround(dots_per_inch / 0.0254)); }
+
+int SurfaceDotsPerMetre(double scale) {
+  constexpr double kInchesPerMetre = 1 / 0.0254;
+  return int(std::lround(RasterSurface::kDotsPerInch * kInchesPerMetre * scale));
+}
+
 std::string WritePrintPng(const CodedFigure& figure, double scale, int dots_per_metre, const std::string& path,
                           const PrintProgress& progress, WorkerPool& workers, long band_pixels) {
   const int side = RasterSurface::PrintSide(scale);
@@ -54,8 +61,7 @@ std::string WriteSurfacePng(const RasterSurface& surface, const std::string& cod
 
 std::string SurfacePngBytes(const RasterSurface& surface, const std::string& code) {
   std::string bytes;
-  const int dots_per_metre = int(std::lround(RasterSurface::kDotsPerInch * surface.Scale() / 0.0254));
-  PngRows png(bytes, SurfaceHeader(surface, code, dots_per_metre));
+  PngRows png(bytes, SurfaceHeader(surface, code, SurfaceDotsPerMetre(surface.Scale())));
   if (!png.Add(surface.Bits(), surface.Height()) || !png.Finish()) return {};
   return bytes;
 }

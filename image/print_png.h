@@ -10,6 +10,12 @@
 
 namespace tavelune {
 
+// A resolution in dots per inch as a PNG keeps it, in dots per metre.
+int DotsPerMetre(double dots_per_inch);
+// A figure's on a surface of `scale`: RasterSurface::kDotsPerInch times the scale, so that
+// every scale prints at one size.
+int SurfaceDotsPerMetre(double scale);
+
 // Told the rows written so far and in all after each band; false stops the print, and nothing
 // is left of it.
 using PrintProgress = std::function<bool(int rows_done, int rows)>;

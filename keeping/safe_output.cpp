@@ -1,4 +1,5 @@
 #include "keeping/safe_output.h"
+#include "keeping/unfinished_outputs.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,34 +19,7 @@ namespace {
 constexpr int kMostLinks = 40;  // as the kernel follows them
 constexpr auto kPipePoll = std::chrono::milliseconds(20);
 
-// The named new files not yet in place, for a signal handler to remove: a slot is free (0),
-// being filled (1) or holds a name (2).
-struct Unfinished {
-  std::atomic<int> state{0};
-  char path[PATH_MAX];
-};
-Unfinished unfinished[8];
-
-void Register(const std::string& path) {
-  if (path.size() >= PATH_MAX) return;
-  for (Unfinished& slot : unfinished) {
-    int free = 0;
-    if (!slot.state.compare_exchange_strong(free, 1)) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(2);
-    return;
-  }
-}
-
-void Unregister(const std::string& path) {
-  for (Unfinished& slot : unfinished) {
-    int named = 2;
-    if (slot.state.load() == 2 && path == slot.path && slot.state.compare_exchange_strong(named, 1)) {
-      slot.state.store(0);
-      return;
-    }
-  }
-}
+UnfinishedOutputs<char, PATH_MAX> unfinished;
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -148,7 +122,7 @@ bool SafeOutput::OpenReplacement(const std::string& target, const struct stat* o
       temporary_.clear();
       return Fail(errno);
     }
-    Register(temporary_);
+    unfinished.Add(temporary_);
     readable_ = temporary_;
   } else {
     return Fail(errno);
@@ -199,7 +173,7 @@ bool SafeOutput::Commit() {
       temporary_.clear();
       if (error != EEXIST) return Fail(error);
     }
-    Register(temporary_);
+    unfinished.Add(temporary_);
   }
   const int closed = ::close(fd_);
   fd_ = -1;
@@ -210,7 +184,7 @@ bool SafeOutput::Commit() {
     (void)::link(target_.c_str(), options_.keep_previous_as.c_str());  // where the disk has second names
   }
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(errno);
-  Unregister(temporary_);
+  unfinished.Forget(temporary_);
   temporary_.clear();
   replacing_ = false;
   if (options_.flush_to_disk) {
@@ -226,7 +200,7 @@ void SafeOutput::Abandon() {
   if (owns_fd_) ::close(fd_);
   if (!temporary_.empty()) {
     ::unlink(temporary_.c_str());
-    Unregister(temporary_);
+    unfinished.Forget(temporary_);
     temporary_.clear();
   }
   fd_ = -1;
@@ -234,16 +208,8 @@ void SafeOutput::Abandon() {
   readable_.clear();
 }
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, const SafeOutput::Options& options) {
-  SafeOutput output;
-  if (output.Open(path, options) && output.Write(bytes) && output.Commit()) return {};
-  return output.Reason();
-}
-
 void RemoveUnfinishedOutputs() {
-  for (Unfinished& slot : unfinished) {
-    if (slot.state.load() == 2) ::unlink(slot.path);
-  }
+  unfinished.RemoveAll([](const char* path) { ::unlink(path); });
 }
 
 }  // namespace tavelune

@@ -1,4 +1,5 @@
 #include "keeping/safe_output.h"
+#include "keeping/unfinished_outputs.h"
 #include "keeping/windows_text.h"
 
 #include <windows.h>
@@ -16,34 +17,7 @@
 namespace tavelune {
 namespace {
 
-// The named new files not yet in place, for RemoveUnfinishedOutputs: a slot is free (0),
-// being filled (1) or holds a name (2).
-struct Unfinished {
-  std::atomic<int> state{0};
-  wchar_t path[MAX_PATH * 4];
-};
-Unfinished unfinished[8];
-
-void Register(const std::wstring& path) {
-  if (path.size() >= std::size(unfinished[0].path)) return;
-  for (Unfinished& slot : unfinished) {
-    int free = 0;
-    if (!slot.state.compare_exchange_strong(free, 1)) continue;
-    std::wmemcpy(slot.path, path.c_str(), path.size() + 1);
-    slot.state.store(2);
-    return;
-  }
-}
-
-void Unregister(const std::wstring& path) {
-  for (Unfinished& slot : unfinished) {
-    int named = 2;
-    if (slot.state.load() == 2 && path == slot.path && slot.state.compare_exchange_strong(named, 1)) {
-      slot.state.store(0);
-      return;
-    }
-  }
-}
+UnfinishedOutputs<wchar_t, MAX_PATH * 4> unfinished;
 
 // The system's own sentence for its last error, without the line break it ends with.
 std::string LastErrorSaid() {
@@ -118,7 +92,7 @@ bool SafeOutput::OpenReplacement(const std::string& target, const struct stat*) 
     temporary_.clear();
     if (error != EEXIST) return Fail(error);
   }
-  Register(Wide(temporary_));
+  unfinished.Add(Wide(temporary_));
   SetFileAttributesW(Wide(temporary_).c_str(), FILE_ATTRIBUTE_HIDDEN);
   owns_fd_ = replacing_ = true;
   readable_ = temporary_;
@@ -161,7 +135,7 @@ bool SafeOutput::Commit() {
     Abandon();
     return false;
   }
-  Unregister(temporary);
+  unfinished.Forget(temporary);
   temporary_.clear();
   replacing_ = false;
   return true;
@@ -172,7 +146,7 @@ void SafeOutput::Abandon() {
   if (!temporary_.empty()) {
     const std::wstring temporary = Wide(temporary_);
     DeleteFileW(temporary.c_str());
-    Unregister(temporary);
+    unfinished.Forget(temporary);
     temporary_.clear();
   }
   fd_ = -1;
@@ -180,16 +154,8 @@ void SafeOutput::Abandon() {
   readable_.clear();
 }
 
-std::string WriteWholeFile(const std::string& path, std::string_view bytes, const SafeOutput::Options& options) {
-  SafeOutput output;
-  if (output.Open(path, options) && output.Write(bytes) && output.Commit()) return {};
-  return output.Reason();
-}
-
 void RemoveUnfinishedOutputs() {
-  for (Unfinished& slot : unfinished) {
-    if (slot.state.load() == 2) DeleteFileW(slot.path);
-  }
+  unfinished.RemoveAll([](const wchar_t* path) { DeleteFileW(path); });
 }
 
 }  // namespace tavelune

@@ -4,7 +4,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -19,6 +18,7 @@
 #include "windows/about.h"
 #include "windows/clipboard.h"
 #include "windows/settings.h"
+#include "windows/show_clock.h"
 #include "windows/window_procedure.h"
 #include "keeping/windows_text.h"
 
@@ -34,17 +34,12 @@ constexpr int kPictureId = 1;
 constexpr UINT kRunPosted = WM_APP + 1;  // lparam: a std::function<void()> to run and delete
 constexpr UINT_PTR kDueTimer = 1;
 
-double SteadySeconds() {
-  using namespace std::chrono;
-  static const steady_clock::time_point started = steady_clock::now();
-  return duration<double>(steady_clock::now() - started).count();
-}
-
-RECT Monitor(HWND window) {
+// The monitor the window is on: its whole area, and the part not taken by task bars.
+MONITORINFO MonitorOf(HWND window) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
-  return monitor.rcMonitor;
+  return monitor;
 }
 
 }  // namespace
@@ -127,12 +122,7 @@ void Form1::Answered(const FigurePlayer::Answer& answer, BackgroundPlayer::Troub
   }
   if (answer.fault == FigurePlayer::Fault::kNotCleared) Tell(L"The surface could not be cleared.", MB_ICONERROR);
   if (answer.fault == FigurePlayer::Fault::kNoSeed) Tell(L"The figure could not be seeded from the clock.", MB_ICONERROR);
-  const double wait = player_->SecondsToDue();
-  if (std::isfinite(wait)) {
-    SetTimer(window_, kDueTimer, UINT(std::clamp(std::ceil(wait * 1000), double(USER_TIMER_MINIMUM), 1e9)), nullptr);
-  } else {
-    KillTimer(window_, kDueTimer);
-  }
+  SetDueTimer(window_, kDueTimer, player_->SecondsToDue());
 }
 
 int Form1::Device(int logical) const { return int(std::lround(logical * fit_ * dpi_ / USER_DEFAULT_SCREEN_DPI)); }
@@ -140,9 +130,7 @@ int Form1::Device(int logical) const { return int(std::lround(logical * fit_ * d
 // The layout scaled down, margins and all, where the monitor's work area is too small for
 // it at this DPI, so that the surface keeps clear of the window's edges.
 void Form1::FitToMonitor() {
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const MONITORINFO monitor = MonitorOf(window_);
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0, dpi_);
   const double device = double(dpi_) / USER_DEFAULT_SCREEN_DPI;
@@ -207,7 +195,7 @@ void Form1::SetFullScreen(bool on) {
   if (on) {
     normal_.length = sizeof normal_;
     GetWindowPlacement(window_, &normal_);
-    const RECT screen = Monitor(window_);
+    const RECT screen = MonitorOf(window_).rcMonitor;
     SetWindowLongPtrW(window_, GWL_STYLE, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
     SetWindowPos(window_, HWND_TOP, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
                  SWP_FRAMECHANGED);
@@ -355,8 +343,9 @@ void Form1::SaveAs() {
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameW(&dialog)) return;
   const double scale = picture_.Surface().Scale();
-  const int dots_per_metre = int(std::lround(RasterSurface::kDotsPerInch * scale / 0.0254));
-  const std::string why = tavelune::WritePrintPng(*figure, scale, dots_per_metre, Narrow(path));
+  // As --png --scale writes it: the same file.
+  const std::string why =
+      tavelune::WritePrintPng(*figure, scale, tavelune::DotsPerMetre(RasterSurface::kDotsPerInch * scale), Narrow(path));
   if (!why.empty()) Tell(L"Cannot write " + std::wstring(path) + L": " + Wide(why), MB_ICONWARNING);
 }
 

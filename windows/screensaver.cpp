@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -21,6 +20,7 @@
 #include "runtime/worker_pool.h"
 #include "windows/saver_settings_dialog.h"
 #include "windows/settings.h"
+#include "windows/show_clock.h"
 #include "windows/surface_painting.h"
 #include "windows/window_procedure.h"
 
@@ -36,12 +36,6 @@ constexpr UINT_PTR kFrameTimer = 1;
 constexpr int kMouseSlack = 4;
 // A screensaver goes on for ever: a pause of 0 is the shortest there is.
 constexpr double kShortestPause = 0.001;
-
-double SteadySeconds() {
-  using namespace std::chrono;
-  static const steady_clock::time_point started = steady_clock::now();
-  return duration<double>(steady_clock::now() - started).count();
-}
 
 std::string Lower(std::string text) {
   for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -132,10 +126,7 @@ class SaverScreen {
 
   void Schedule(const FigurePlayer::Answer& answer) {
     if (answer.painted) InvalidateRect(window_, nullptr, FALSE);
-    const double wait = player_.NextCall() - SteadySeconds();
-    if (std::isfinite(wait)) {
-      SetTimer(window_, kFrameTimer, UINT(std::clamp(std::ceil(wait * 1000), double(USER_TIMER_MINIMUM), 1e9)), nullptr);
-    }
+    SetDueTimer(window_, kFrameTimer, player_.NextCall() - SteadySeconds());
   }
 
   void Paint() {
